@@ -1,0 +1,4 @@
+#pragma once
+class QApplication;
+class MyApp {};
+int runApp(QApplication &app, MyApp &root);
