@@ -5,6 +5,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    MyApp root;
-    return runApp(app, root);
+    QApplication::setOrganizationName(QStringLiteral("bar-client"));
+    QApplication::setApplicationName(QStringLiteral("bar-client"));
+    return runApp(app, MyApp());
 }

@@ -1,3 +1,70 @@
 #include "my_app.h"
+
+#include "pages/inicio/inicio.h"
+#include "utils/colors.h"
+#include "utils/placeholder.h"
+
 #include <QApplication>
-int runApp(QApplication &app, MyApp &) { return app.exec(); }
+#include <QLocale>
+#include <QVBoxLayout>
+
+std::unique_ptr<MyAppState> MyApp::createState() const { return std::make_unique<MyAppState>(); }
+
+RouteTable routeTable()
+{
+    return {
+        {QStringLiteral("inicio"), [] { return std::make_unique<Inicio>(); }},
+        {QStringLiteral("registro"), [] { return std::make_unique<Placeholder>(QStringLiteral("REGISTRO")); }},
+        {QStringLiteral("login"), [] { return std::make_unique<Placeholder>(QStringLiteral("LOGIN")); }},
+        {QStringLiteral("usuario"), [] { return std::make_unique<Placeholder>(QStringLiteral("USUARIO")); }},
+        {QStringLiteral("bares"), [] { return std::make_unique<Placeholder>(QStringLiteral("Registro bar")); }},
+        {QStringLiteral("misbares"), [] { return std::make_unique<Placeholder>(QStringLiteral("MIS BARES")); }},
+        {QStringLiteral("menus"), [] { return std::make_unique<Placeholder>(QStringLiteral("CREAR MENÚ")); }},
+    };
+}
+
+void applyTheme(QApplication &app)
+{
+    QApplication::setApplicationDisplayName(QString::fromUtf8(MyAppState::kTitle));
+    // Arial where installed, otherwise its metric twin (Liberation Sans) through fontconfig's alias
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+
+    QPalette pal = app.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor::fromRgb(0x1C1B1F));
+    pal.setColor(QPalette::Text, QColor::fromRgb(0x1C1B1F));
+    pal.setColor(QPalette::Highlight, kPrimaryColor);
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::Link, kPrimaryColor);
+    QApplication::setPalette(pal);
+
+    // the toolkit's own labels follow US English; the client's texts are its own Spanish
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QWidget *MyAppState::build()
+{
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("appWindow"));
+    window->setWindowTitle(QString::fromUtf8(kTitle));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(routeTable(), window);
+    layout->addWidget(navigator);
+    navigator->pushNamed(QString::fromLatin1(kInitialRoute));
+    // room for the whole home screen: title shape, board and the result text under it
+    window->resize(560, 700);
+    return window;
+}
+
+int runApp(QApplication &app, const MyApp &root)
+{
+    applyTheme(app);
+    std::unique_ptr<MyAppState> state = root.createState();
+    std::unique_ptr<QWidget> window(state->build());
+    window->show();
+    return app.exec();
+}

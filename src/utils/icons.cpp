@@ -1,0 +1,61 @@
+#include "utils/icons.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+
+namespace Icons {
+
+QFont font(int pixelSize)
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    QFont f(family);
+    f.setPixelSize(pixelSize);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+} // namespace Icons
+
+IconButton::IconButton(const QString &glyph, const QColor &color, int size, const QString &tooltip,
+                       QWidget *parent)
+    : QToolButton(parent), m_glyph(glyph), m_color(color), m_size(size)
+{
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    if (!tooltip.isEmpty()) {
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+    }
+}
+
+void IconButton::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize IconButton::sizeHint() const { return {m_size + 16, m_size + 16}; } // 8 of padding each side
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (isDown() || underMouse() || keyboardFocus) {
+        QColor overlay = m_color;
+        overlay.setAlphaF(isDown() ? 0.16 : (keyboardFocus ? 0.14 : 0.08));
+        p.setPen(Qt::NoPen);
+        p.setBrush(overlay);
+        const int d = qMin(width(), height());
+        p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
+    }
+    p.setFont(Icons::font(m_size));
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignCenter, m_glyph);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QToolButton>
+
+// Material icons, drawn from the icon font embedded in the binary so they stay crisp at any scale.
+namespace Icons {
+inline const QString menu = QStringLiteral("\ue5d2");
+inline const QString email = QStringLiteral("\ue0be");
+inline const QString lock = QStringLiteral("\ue897");
+inline const QString person = QStringLiteral("\ue7fd");
+inline const QString phone = QStringLiteral("\ue0cd");
+inline const QString home = QStringLiteral("\ue88a");
+inline const QString edit = QStringLiteral("\ue3c9");
+inline const QString remove = QStringLiteral("\ue872"); // delete
+inline const QString send = QStringLiteral("\ue163");
+inline const QString addCircle = QStringLiteral("\ue147");
+inline const QString addCircleOutline = QStringLiteral("\ue148");
+inline const QString locationCity = QStringLiteral("\ue7f1");
+inline const QString euro = QStringLiteral("\uea15");
+inline const QString restaurant = QStringLiteral("\ue56c");
+inline const QString markunreadMailbox = QStringLiteral("\ue89b");
+
+// The icon font at a pixel size; loads it on first use.
+QFont font(int pixelSize);
+} // namespace Icons
+
+// A flat icon button: a glyph of the icon font in one colour, with a tooltip that also names it
+// for screen readers.
+class IconButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    IconButton(const QString &glyph, const QColor &color, int size, const QString &tooltip = {},
+               QWidget *parent = nullptr);
+    void setColor(const QColor &color);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_glyph;
+    QColor m_color;
+    int m_size;
+};

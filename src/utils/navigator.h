@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QStackedWidget>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class ScreenFrame;
+
+// The part of a screen that holds its data and its widgets; made anew at every opening.
+class ScreenState : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScreenState(QWidget *parent = nullptr);
+    ScreenFrame *frame() const { return m_frame; }
+
+protected:
+    // Applies a change, then brings what depends on it up to date.
+    template <class Change> void setState(Change &&change)
+    {
+        std::forward<Change>(change)();
+        refresh();
+    }
+    // Updates texts and visibility in place; never recreates a field the user types in.
+    virtual void refresh() {}
+
+private:
+    ScreenFrame *m_frame;
+};
+
+// A screen as the route table names it: it has no data and makes a fresh state when opened.
+class Screen
+{
+public:
+    virtual ~Screen() = default;
+    virtual ScreenState *createState(const QVariantMap &arguments) = 0;
+};
+
+using RouteBuilder = std::function<std::unique_ptr<Screen>()>;
+using RouteTable = std::vector<std::pair<QString, RouteBuilder>>;
+
+// The navigation stack: screens are only ever pushed.
+class Navigator : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    explicit Navigator(RouteTable routes, QWidget *parent = nullptr);
+
+    // Opens a fresh instance of `route` on top and shows it; nullptr for an unknown name.
+    ScreenState *pushNamed(const QString &route, const QVariantMap &arguments = {});
+    ScreenState *top() const;
+    const RouteTable &routes() const { return m_routes; }
+
+    // The navigator that holds `w`, or nullptr.
+    static Navigator *of(const QWidget *w);
+
+signals:
+    void pushed(const QString &route, ScreenState *state);
+
+private:
+    RouteTable m_routes;
+};

@@ -1,0 +1,130 @@
+#include "utils/screen_frame.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("screenFrame"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    // the dimmed screen behind an open drawer; a click on it closes the drawer
+    m_scrim = new QWidget(this);
+    m_scrim->setObjectName(QStringLiteral("drawerScrim"));
+    m_scrim->setAttribute(Qt::WA_StyledBackground);
+    m_scrim->setStyleSheet(QStringLiteral("#drawerScrim { background: rgba(0, 0, 0, 138); }"));
+    m_scrim->installEventFilter(this);
+    m_scrim->hide();
+
+    m_snack = new QLabel(this);
+    m_snack->setObjectName(QStringLiteral("snackBar"));
+    m_snack->setStyleSheet(QStringLiteral(
+        "#snackBar { background: #313033; color: #F4EFF4; font-size: 14px; padding: 14px 16px; }"));
+    m_snack->setWordWrap(true);
+    m_snack->hide();
+    m_snackTimer = new QTimer(this);
+    m_snackTimer->setSingleShot(true);
+    m_snackTimer->setInterval(kSnackBarMs);
+    connect(m_snackTimer, &QTimer::timeout, m_snack, &QWidget::hide);
+}
+
+void ScreenFrame::setAppBar(QWidget *bar)
+{
+    m_appBar = bar;
+    bar->setFixedHeight(kAppBarHeight);
+    m_column->insertWidget(0, bar);
+}
+
+void ScreenFrame::setBody(QWidget *body)
+{
+    m_body = body;
+    m_column->addWidget(body, 1);
+}
+
+void ScreenFrame::setDrawer(QWidget *drawer)
+{
+    m_drawer = drawer;
+    drawer->setParent(m_scrim);
+    drawer->installEventFilter(this);
+    layoutOverlays();
+}
+
+void ScreenFrame::openDrawer()
+{
+    if (!m_drawer)
+        return;
+    layoutOverlays();
+    m_scrim->show();
+    m_scrim->raise();
+    m_drawer->show();
+    // keyboard users land on the first entry
+    for (QWidget *w = m_drawer->nextInFocusChain(); w && w != m_drawer; w = w->nextInFocusChain()) {
+        if (m_drawer->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::PopupFocusReason);
+            break;
+        }
+    }
+}
+
+void ScreenFrame::closeDrawer()
+{
+    m_scrim->hide();
+}
+
+bool ScreenFrame::isDrawerOpen() const { return !m_scrim->isHidden(); }
+
+void ScreenFrame::showSnackBar(const QString &text)
+{
+    m_snack->setText(text);
+    layoutOverlays();
+    m_snack->show();
+    m_snack->raise();
+    m_snackTimer->start();
+}
+
+QString ScreenFrame::snackBarText() const { return m_snack->isVisible() ? m_snack->text() : QString(); }
+
+ScreenFrame *ScreenFrame::of(const QWidget *w)
+{
+    for (QWidget *p = const_cast<QWidget *>(w); p; p = p->parentWidget())
+        if (auto *frame = qobject_cast<ScreenFrame *>(p))
+            return frame;
+    return nullptr;
+}
+
+void ScreenFrame::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    layoutOverlays();
+}
+
+bool ScreenFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scrim && event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (!m_drawer || !m_drawer->geometry().contains(me->position().toPoint())) {
+            closeDrawer();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        isDrawerOpen()) {
+        closeDrawer();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScreenFrame::layoutOverlays()
+{
+    m_scrim->setGeometry(rect());
+    if (m_drawer)
+        m_drawer->setGeometry(0, 0, qMin(kDrawerWidth, width()), height());
+    const int snackHeight = m_snack->heightForWidth(width());
+    m_snack->setGeometry(0, height() - snackHeight, width(), snackHeight);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+
+// The frame every screen sits in: an app bar slot, the body, the side drawer over them and the
+// transient message at the bottom.
+class ScreenFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kAppBarHeight = 50;
+    static constexpr int kDrawerWidth = 360;
+    static constexpr int kSnackBarMs = 4000;
+
+    explicit ScreenFrame(QWidget *parent = nullptr);
+
+    void setAppBar(QWidget *bar);
+    void setBody(QWidget *body);
+    void setDrawer(QWidget *drawer);
+
+    void openDrawer();
+    void closeDrawer();
+    bool isDrawerOpen() const;
+    QWidget *drawer() const { return m_drawer; }
+
+    // Shows `text` at the bottom of the screen for four seconds.
+    void showSnackBar(const QString &text);
+    // The transient message while it shows, otherwise "".
+    QString snackBarText() const;
+
+    // The frame that holds `w`, or nullptr.
+    static ScreenFrame *of(const QWidget *w);
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutOverlays();
+
+    QVBoxLayout *m_column;
+    QWidget *m_appBar = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_scrim;
+    QPointer<QWidget> m_drawer;
+    QLabel *m_snack;
+    QTimer *m_snackTimer;
+};

@@ -1,0 +1,82 @@
+#include "utils/icons.h"
+#include "utils/screen_frame.h"
+#include "utils/widgets.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(Pieces, ButtonsReadOnPressedAtThePress)
+{
+    Widgets pieces;
+    using Builder = PieceButton *(Widgets::*)(const Options &) const;
+    const std::pair<const char *, Builder> builders[] = {
+        {"buttonPage", &Widgets::buttonPage},
+        {"buttonMenu", &Widgets::buttonMenu},
+        {"btnRaya", &Widgets::btnRaya},
+    };
+    for (const auto &[name, build] : builders) {
+        SCOPED_TRACE(name);
+        int first = 0, second = 0;
+        Options options = makeOptions({{"textButton", QStringLiteral("OK")},
+                                       {"onPressed", callback([&] { ++first; })}});
+        std::unique_ptr<PieceButton> button((pieces.*build)(options));
+        EXPECT_EQ(button->text(), QStringLiteral("OK"));
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        options->insert("onPressed", callback([&] { ++second; }));
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 1);
+
+        // without an operation the button stays enabled and a press does nothing
+        options->remove("onPressed");
+        EXPECT_TRUE(button->isEnabled());
+        QTest::mouseClick(button.get(), Qt::LeftButton);
+        EXPECT_EQ(first + second, 2);
+    }
+}
+
+TEST(Pieces, SizesAndLabels)
+{
+    Widgets pieces;
+    std::unique_ptr<PieceButton> cell(pieces.btnRaya(makeOptions({{"textButton", QString()}})));
+    EXPECT_EQ(cell->text(), QString());
+    EXPECT_EQ(cell->sizeHint(), QSize(100, 100));
+    std::unique_ptr<PieceButton> menu(pieces.buttonMenu(makeOptions({{"textButton", QStringLiteral("INICIO")}})));
+    EXPECT_GE(menu->sizeHint().width(), 88);
+    EXPECT_GE(menu->sizeHint().height(), 36);
+    EXPECT_EQ(menu->font().pixelSize(), 12);
+    EXPECT_TRUE(menu->font().bold());
+}
+
+TEST(Pieces, AppBarLeadingWidth)
+{
+    Widgets pieces;
+    for (const auto &[width, expected] : {std::pair{QVariant(), kDefaultLeadingWidth}, {QVariant(80), 80}}) {
+        Options options = makeOptions({{"title", QStringLiteral("LOGIN")}, {"iconAppBar", Icons::menu}});
+        if (width.isValid())
+            options->insert("leadingWidth", width);
+        std::unique_ptr<QWidget> bar(pieces.appbar(options));
+        bar->resize(400, 50);
+        bar->show();
+        QWidget *leading = bar->findChild<QWidget *>("appbarLeading")->parentWidget();
+        EXPECT_EQ(leading->width(), expected);
+    }
+}
+
+TEST(Pieces, SnackBarShowsForFourSeconds)
+{
+    ScreenFrame frame;
+    frame.resize(400, 600);
+    frame.show();
+    frame.showSnackBar(QStringLiteral("Enviando datos"));
+    EXPECT_EQ(frame.snackBarText(), QStringLiteral("Enviando datos"));
+    QTest::qWait(ScreenFrame::kSnackBarMs + 200);
+    EXPECT_EQ(frame.snackBarText(), QString());
+}
+
+} // namespace
