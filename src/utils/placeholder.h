@@ -19,6 +19,3 @@ class PlaceholderState : public ScreenState
 public:
     explicit PlaceholderState(const QString &title);
 };
-
-// The app bar every screen but the home screen carries.
-QWidget *standardAppBar(const QString &title);

@@ -175,3 +175,12 @@ PieceButton *Widgets::btnRaya(const Options &options) const
     setTextColor(b, QColor::fromRgba(0xFF321677));
     return b;
 }
+
+QWidget *standardAppBar(const QString &title)
+{
+    return Widgets().appbar(makeOptions({
+        {QStringLiteral("title"), title},
+        {QStringLiteral("leadingWidth"), 80},
+        {QStringLiteral("iconAppBar"), Icons::menu},
+    }));
+}

@@ -65,3 +65,7 @@ public:
 
 // Default width of an app bar's leading slot when the caller gives none.
 inline constexpr int kDefaultLeadingWidth = 56;
+
+// The app bar every screen but the home screen carries: its title, an 80-wide leading slot and the
+// menu icon that opens the drawer.
+QWidget *standardAppBar(const QString &title);
