@@ -1,0 +1,13 @@
+#include "pages/menus/menus_controller.h"
+
+#include "utils/log.h"
+#include "utils/text_form.h"
+
+QFuture<Json> MenusController::getmenuPdf(const Json &menu)
+{
+    return menusProvider.sendMenuToEmail(menu).then(this, [&menu](const Json &result) {
+        applog::console(QStringLiteral("controller: "));
+        applog::console(textFormSafe(menu));
+        return result;
+    });
+}

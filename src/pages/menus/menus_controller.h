@@ -1,0 +1,21 @@
+#pragma once
+
+#include "providers/menus_provider.h"
+
+#include <QObject>
+
+class MenusController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MenusController(ServiceClient client = ServiceClient(), QObject *parent = nullptr)
+        : QObject(parent), menusProvider(std::move(client))
+    {
+    }
+
+    // `menu` is the screen's own record and must outlive this controller: when a result arrives the
+    // console shows the record as it is then, which may differ from what was sent.
+    QFuture<Json> getmenuPdf(const Json &menu);
+
+    MenusProvider menusProvider;
+};

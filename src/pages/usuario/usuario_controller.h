@@ -1,0 +1,14 @@
+#pragma once
+
+#include "providers/user_provider.h"
+
+class UsuarioController
+{
+public:
+    explicit UsuarioController(ServiceClient client = ServiceClient()) : userProvider(std::move(client)) {}
+
+    // A returned record replaces the stored one before the result is delivered; the token stays.
+    QFuture<Json> updateUser(const Json &user);
+
+    UserProvider userProvider;
+};

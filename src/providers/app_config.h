@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The client's one setting, `serviceBaseUrl`: the build default (CMake cache variable serviceBaseUrl)
+// unless the key `serviceBaseUrl` of the settings file (~/.config/bar-client/bar-client.conf) overrides it.
+namespace AppConfig {
+
+inline constexpr const char *kOrganization = "bar-client";
+inline constexpr const char *kApplication = "bar-client";
+
+// Resolved once per run; a refused override writes one console line and the build default is used.
+QString serviceBaseUrl();
+
+// True for an http or https URL with a host and nothing after the optional port.
+bool isServiceBaseUrl(const QString &text);
+
+} // namespace AppConfig

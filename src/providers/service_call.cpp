@@ -1,0 +1,160 @@
+#include "providers/service_call.h"
+
+#include "utils/log.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QPromise>
+#include <QStringDecoder>
+
+ServiceError::ServiceError(QString path, QString cause)
+    : m_path(std::move(path)), m_cause(std::move(cause)),
+      m_what(QStringLiteral("service call %1 failed: %2").arg(m_path, m_cause).toUtf8())
+{
+}
+
+namespace {
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    for (const QByteArray &part : contentType.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.toLower().startsWith("charset="))
+            return p.mid(8).trimmed().replace('"', "");
+    }
+    return {};
+}
+
+// The named charset when we know it; otherwise UTF-8 (JSON's own encoding) when the bytes are valid
+// UTF-8, and Latin-1 when they are not.
+QString decodeBody(const QByteArray &contentType, const QByteArray &body)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder named(charset.constData());
+        if (named.isValid())
+            return named.decode(body);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(body);
+    return utf8.hasError() ? QString::fromLatin1(body) : text;
+}
+
+Json payloadList(const CallSpec &spec, const Json &reply)
+{
+    const auto it = reply.find(spec.payloadKey);
+    const QString key = QString::fromLatin1(spec.payloadKey);
+    if (it == reply.end() || !it->is_array())
+        throw ServiceError(spec.path, QStringLiteral("the success reply has no %1 list").arg(key));
+    for (const Json &element : *it)
+        if (!element.is_object())
+            throw ServiceError(spec.path, QStringLiteral("the %1 list holds something that is not an object").arg(key));
+    // An empty list is a fine answer to a listing; only a single record must be there.
+    if (it->empty() && spec.shape != ResultShape::List)
+        throw ServiceError(spec.path, QStringLiteral("the %1 list is empty").arg(key));
+    return *it;
+}
+
+Json resultOf(const CallSpec &spec, const QString &text)
+{
+    Json reply = Json::parse(toStd(text), nullptr, false);
+    if (reply.is_discarded())
+        throw ServiceError(spec.path, QStringLiteral("the reply is not JSON"));
+    if (!reply.is_object())
+        throw ServiceError(spec.path, QStringLiteral("the reply is JSON but not an object"));
+    const auto mensaje = reply.find("mensaje");
+    if (mensaje == reply.end() || !mensaje->is_string())
+        throw ServiceError(spec.path, QStringLiteral("the reply has no text mensaje"));
+
+    Json message = Json::object();
+    message["mensaje"] = *mensaje;
+    const auto status = reply.find("status");
+    if (status == reply.end() || *status != "success")
+        return spec.shape == ResultShape::List ? Json::array({message}) : message;
+
+    switch (spec.shape) {
+    case ResultShape::Message:
+        return message;
+    case ResultShape::WholeReply:
+        return reply;
+    case ResultShape::List:
+        return payloadList(spec, reply);
+    case ResultShape::FirstRecord:
+        break;
+    }
+    Json first = payloadList(spec, reply).front();
+    first["mensaje"] = *mensaje;
+    return first;
+}
+
+void complete(const CallSpec &spec, QNetworkReply *reply, QPromise<Json> &promise)
+{
+    try {
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid())
+            throw ServiceError(spec.path, QStringLiteral("no reply from the service (%1)").arg(reply->errorString()));
+        if (spec.statusLine)
+            applog::console(QStringLiteral("Status code: %1").arg(code.toInt()));
+        promise.addResult(resultOf(spec, decodeBody(reply->rawHeader("Content-Type"), reply->readAll())));
+    } catch (const ServiceError &e) {
+        promise.setException(std::make_exception_ptr(e));
+    }
+    promise.finish();
+}
+
+QNetworkRequest requestFor(const QUrl &url, const QString &token, const CallSpec &spec)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+    // Sent even when empty: a null value would drop the header.
+    QByteArray authorization = token.toUtf8();
+    if (authorization.isNull())
+        authorization = QByteArray("");
+    request.setRawHeader("Authorization", authorization);
+    for (const auto &[name, value] : spec.extraHeaders)
+        request.setRawHeader(name, value);
+    // One connection per call, closed once the reply is read.
+    request.setRawHeader("Connection", "close");
+    request.setTransferTimeout(0);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    return request;
+}
+
+} // namespace
+
+ServiceClient::ServiceClient(SessionStore &session, QString baseUrl)
+    : m_session(&session), m_baseUrl(std::move(baseUrl))
+{
+}
+
+QNetworkAccessManager &ServiceClient::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+QFuture<Json> ServiceClient::call(const CallSpec &spec, const Json &request) const
+{
+    auto promise = std::make_shared<QPromise<Json>>();
+    promise->start();
+    QFuture<Json> result = promise->future();
+    // Encoded now: the request carries the record as it is when the call starts.
+    QByteArray body = QByteArray::fromStdString(request.dump(-1, ' ', false, Json::error_handler_t::replace));
+    const QUrl url(m_baseUrl + spec.path);
+    m_session->readToken().then(&network(), [spec, url, body, promise](const QString &token) {
+        QNetworkReply *reply = network().post(requestFor(url, token, spec), body);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [spec, reply, promise] {
+            reply->deleteLater();
+            complete(spec, reply, *promise);
+        });
+    });
+    return result;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "providers/app_config.h"
+#include "providers/session_store.h"
+#include "utils/json.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <exception>
+
+class QNetworkAccessManager;
+
+// A call that produced no result: no connection, a reply that is not a JSON object, no text
+// `mensaje`, or a success without a usable payload list. Never a failure reported by the service:
+// those are ordinary results holding `mensaje`.
+class ServiceError : public std::exception
+{
+public:
+    ServiceError(QString path, QString cause);
+    const QString &path() const { return m_path; }
+    const QString &cause() const { return m_cause; }
+    QString message() const { return QString::fromUtf8(m_what); }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_path;
+    QString m_cause;
+    QByteArray m_what;
+};
+
+// How a reply becomes a result. Whatever the shape, a reply whose `status` is not "success" gives the
+// failure result {mensaje} (for List: a list holding it).
+enum class ResultShape {
+    Message,     // {mensaje}
+    FirstRecord, // the first object of the payload list, with the reply's `mensaje` set on it
+    WholeReply,  // the decoded reply
+    List,        // the payload list's objects
+};
+
+struct CallSpec
+{
+    QString path;
+    ResultShape shape;
+    const char *payloadKey = nullptr;
+    QList<QPair<QByteArray, QByteArray>> extraHeaders = {};
+    bool statusLine = false; // "Status code: <n>" on the console when a reply arrives
+};
+
+// Where calls go and whose token they carry; the product uses the defaults, tests their own.
+//
+// A screen consumes a pending result on its own object, so that a result arriving after the
+// screen is gone is dropped:
+//
+//     controller.loginRes(form)
+//         .then(this, [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje"); }); })
+//         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+class ServiceClient
+{
+public:
+    explicit ServiceClient(SessionStore &session = SessionStore::instance(),
+                           QString baseUrl = AppConfig::serviceBaseUrl());
+
+    // One POST of `request` to baseUrl + spec.path; never blocks, never retries, no time limit.
+    QFuture<Json> call(const CallSpec &spec, const Json &request) const;
+
+    SessionStore &session() const { return *m_session; }
+
+    // The client's HTTP engine, on the UI thread.
+    static QNetworkAccessManager &network();
+
+private:
+    SessionStore *m_session;
+    QString m_baseUrl;
+};

@@ -1,0 +1,192 @@
+#include "providers/session_store.h"
+
+#include "providers/platform_stores.h"
+#include "utils/log.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPromise>
+
+namespace {
+template <class T> std::shared_ptr<QPromise<T>> startedPromise()
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    return promise;
+}
+
+const QString &keyAt(int index)
+{
+    static const QString keys[] = {QString::fromLatin1(SessionStore::kTokenKey),
+                                   QString::fromLatin1(SessionStore::kUserKey)};
+    return keys[index];
+}
+
+QString jsonText(const Json &record) { return toQString(record.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+} // namespace
+
+SessionStore::SessionStore(std::unique_ptr<ProtectedStore> protectedStore,
+                           std::unique_ptr<PreferencesStore> preferences, QObject *parent)
+    : QObject(parent), m_protected(std::move(protectedStore)), m_preferences(std::move(preferences))
+{
+}
+
+SessionStore::~SessionStore() = default;
+
+SessionStore &SessionStore::instance()
+{
+    static SessionStore *store = new SessionStore(std::make_unique<KeychainStore>(),
+                                                  std::make_unique<SettingsPreferences>(),
+                                                  QCoreApplication::instance());
+    return *store;
+}
+
+void SessionStore::afterMove(std::function<void()> op)
+{
+    if (m_move == Move::Done) {
+        op();
+        return;
+    }
+    m_waiting.push_back(std::move(op));
+    if (m_move == Move::NotStarted) {
+        m_move = Move::Running;
+        moveKey(0);
+    }
+}
+
+void SessionStore::moveKey(int index)
+{
+    if (index == 2) {
+        m_move = Move::Done;
+        for (auto &op : std::exchange(m_waiting, {}))
+            op();
+        return;
+    }
+    const QString &key = keyAt(index);
+    const std::optional<QString> old = m_preferences->value(key);
+    if (!old) {
+        moveKey(index + 1);
+        return;
+    }
+    auto removeAndGoOn = [this, key, index] {
+        m_preferences->remove(key);
+        moveKey(index + 1);
+    };
+    if (old->isEmpty()) {
+        removeAndGoOn();
+        return;
+    }
+    read(key, [this, key, text = *old, removeAndGoOn](const QString &current) {
+        if (current.isEmpty())
+            write(key, text, removeAndGoOn);
+        else
+            removeAndGoOn();
+    });
+}
+
+void SessionStore::useMemoryOnly(const QString &problem)
+{
+    if (m_memoryOnly)
+        return;
+    m_memoryOnly = true;
+    applog::console(QStringLiteral("Secure storage is not available (%1): sign-in will not be remembered in this run.")
+                        .arg(problem));
+}
+
+void SessionStore::read(const QString &key, std::function<void(const QString &)> done)
+{
+    if (m_memoryOnly) {
+        done(m_memory.value(key));
+        return;
+    }
+    m_protected->read(key, [self = QPointer(this), key, done = std::move(done)](const StoreOutcome &outcome) {
+        if (!self)
+            return;
+        if (outcome.available) {
+            done(outcome.value);
+            return;
+        }
+        self->useMemoryOnly(outcome.problem);
+        done(self->m_memory.value(key));
+    });
+}
+
+void SessionStore::write(const QString &key, const QString &value, std::function<void()> done)
+{
+    if (m_memoryOnly) {
+        m_memory.insert(key, value);
+        done();
+        return;
+    }
+    m_protected->write(key, value,
+                       [self = QPointer(this), key, value, done = std::move(done)](const StoreOutcome &outcome) {
+                           if (!self)
+                               return;
+                           if (!outcome.available) {
+                               self->useMemoryOnly(outcome.problem);
+                               self->m_memory.insert(key, value);
+                           }
+                           done();
+                       });
+}
+
+QFuture<QString> SessionStore::readToken()
+{
+    auto promise = startedPromise<QString>();
+    afterMove([this, promise] {
+        read(QString::fromLatin1(kTokenKey), [promise](const QString &token) {
+            promise->addResult(token);
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+QFuture<std::optional<Json>> SessionStore::readUser()
+{
+    auto promise = startedPromise<std::optional<Json>>();
+    afterMove([this, promise] {
+        read(QString::fromLatin1(kUserKey), [promise](const QString &text) {
+            std::optional<Json> user;
+            if (!text.isEmpty()) {
+                Json parsed = Json::parse(toStd(text), nullptr, false);
+                if (parsed.is_object())
+                    user = std::move(parsed);
+            }
+            promise->addResult(std::move(user));
+            promise->finish();
+        });
+    });
+    return promise->future();
+}
+
+QFuture<void> SessionStore::saveLogin(const QString &token, const Json &user)
+{
+    auto promise = startedPromise<void>();
+    afterMove([this, promise, token, text = jsonText(user)] {
+        write(QString::fromLatin1(kTokenKey), token, [this, promise, text] {
+            write(QString::fromLatin1(kUserKey), text, [promise] { promise->finish(); });
+        });
+    });
+    return promise->future();
+}
+
+QFuture<void> SessionStore::saveUser(const Json &user)
+{
+    auto promise = startedPromise<void>();
+    afterMove([this, promise, text = jsonText(user)] {
+        write(QString::fromLatin1(kUserKey), text, [promise] { promise->finish(); });
+    });
+    return promise->future();
+}
+
+QFuture<void> SessionStore::clear()
+{
+    auto promise = startedPromise<void>();
+    afterMove([this, promise] {
+        write(QString::fromLatin1(kTokenKey), QString(), [this, promise] {
+            write(QString::fromLatin1(kUserKey), QString(), [promise] { promise->finish(); });
+        });
+    });
+    return promise->future();
+}
