@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+// Ends the program right after the first paint of `target`, printing the peak resident set size,
+// so whole-process timing measures exec to first painted frame.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Paint && watched == static_cast<QObject *>(m_target)) {
+            m_done = true;
+            // after this paint reaches the backing store
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("peak_rss_kib %ld\n", peakRssKib());
+                QApplication::quit();
+            });
+        }
+        return false;
+    }
+
+    static long peakRssKib()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        return -1;
+    }
+
+private:
+    QWidget *m_target;
+    bool m_done = false;
+};
