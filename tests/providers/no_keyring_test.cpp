@@ -1,4 +1,5 @@
-// The product's session store on a machine where no Secret Service can be reached.
+// The product's session store on a machine where no Secret Service can be reached, and the
+// product's reading of the settings file.
 #include "settle.h"
 
 #include "providers/app_config.h"
@@ -12,13 +13,20 @@
 
 namespace {
 
+// Set before the first QSettings of the run, so that every settings path falls under it.
+const struct ScratchHome
+{
+    QTemporaryDir dir;
+    ScratchHome()
+    {
+        qputenv("HOME", dir.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+} home;
+
 TEST(NoKeyringTest, SessionLivesInMemoryAndNeverInClear)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    // Before the first QSettings of the run, so that every settings path falls under this HOME.
-    qputenv("HOME", home.path().toUtf8());
-    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(home.dir.isValid());
 
     const QString legacy = "tok-legacy-91";
     const QString fresh = "tok-fresh-92";
@@ -30,7 +38,7 @@ TEST(NoKeyringTest, SessionLivesInMemoryAndNeverInClear)
         old.setValue(SessionStore::kTokenKey, legacy);
         old.setValue(SessionStore::kUserKey, R"({"_id":"u1","token":"tok-legacy-91"})");
         old.setValue("otra", "queda");
-        ASSERT_TRUE(old.fileName().startsWith(home.path()));
+        ASSERT_TRUE(old.fileName().startsWith(home.dir.path()));
     }
 
     testsupport::LogCapture log;
@@ -47,7 +55,7 @@ TEST(NoKeyringTest, SessionLivesInMemoryAndNeverInClear)
 
     QSettings settings(AppConfig::kOrganization, AppConfig::kApplication);
     EXPECT_EQ(settings.allKeys(), QStringList{"otra"});
-    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator files(home.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     int scanned = 0;
     while (files.hasNext()) {
         QFile file(files.next());
@@ -58,6 +66,22 @@ TEST(NoKeyringTest, SessionLivesInMemoryAndNeverInClear)
         ++scanned;
     }
     EXPECT_GE(scanned, 1) << "the settings file should still be there";
+}
+
+} // namespace
+
+namespace {
+
+TEST(AppConfigTest, RefusedBaseUrlFallsBackToTheBuildDefault)
+{
+    QSettings(AppConfig::kOrganization, AppConfig::kApplication)
+        .setValue("serviceBaseUrl", "http://ana:pw-config-1@bar.example:8443");
+    testsupport::registerSecret("pw-config-1");
+    testsupport::LogCapture log;
+    EXPECT_EQ(AppConfig::serviceBaseUrl(), BAR_SERVICE_BASE_URL);
+    EXPECT_EQ(AppConfig::serviceBaseUrl(), BAR_SERVICE_BASE_URL);
+    ASSERT_EQ(log.console().size(), 1) << "refused once per run";
+    EXPECT_TRUE(log.console().first().startsWith("serviceBaseUrl in " + home.dir.path()));
 }
 
 } // namespace

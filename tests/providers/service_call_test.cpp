@@ -127,6 +127,15 @@ const ReplyCase replyCases[] = {
      "/misbares failed: the bares list holds something that is not an object", {}},
 };
 
+TEST(AppConfigTest, BaseUrlIsSchemeHostAndPortOnly)
+{
+    for (const char *good : {"http://127.0.0.1:8080", "https://bares.example.es", "http://[::1]:9000"})
+        EXPECT_TRUE(AppConfig::isServiceBaseUrl(good)) << good;
+    for (const char *bad : {"http://127.0.0.1:8080/", "http://h/api", "ftp://h", "http://h?x=1", "http://h#f",
+                            "http://u:p@h", "127.0.0.1:8080", "http://", ""})
+        EXPECT_FALSE(AppConfig::isServiceBaseUrl(bad)) << bad;
+}
+
 TEST_F(CallTest, RepliesBecomeResultsOrErrors)
 {
     testsupport::registerSecret("pw-table-1");

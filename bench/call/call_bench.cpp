@@ -1,0 +1,106 @@
+// One common call's round trip to a loopback server, beside a bare cpp-httplib client doing the
+// same POST (same body, same headers, one connection per call) to the same server, and beside
+// Qt's HTTP engine alone.
+#include "memory_stores.h"
+
+#include "providers/user_provider.h"
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <thread>
+
+namespace {
+
+const char *kReply = R"({"status":"success","mensaje":"Bienvenido","user":[{"_id":"u1","nombre":"José","token":"t"}]})";
+const std::string kBody = R"({"email":"jose@bar.es","password":"secreta"})";
+
+struct LoopbackServer
+{
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+
+    LoopbackServer()
+    {
+        server.Post(".*", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kReply, "application/json; charset=utf-8");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        // Bound already: connections wait in the backlog until the loop runs.
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        thread.join();
+    }
+};
+
+LoopbackServer &loopback()
+{
+    static LoopbackServer s;
+    return s;
+}
+
+void BM_CommonCall(benchmark::State &state)
+{
+    MemorySession session;
+    UserProvider users(ServiceClient(session.store, QStringLiteral("http://127.0.0.1:%1").arg(loopback().port)));
+    const Json form = Json::parse(kBody);
+    for (auto _ : state) {
+        QFuture<Json> f = users.registroMap(form);
+        while (!f.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(f.result());
+    }
+}
+BENCHMARK(BM_CommonCall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Qt's HTTP engine alone, same request: what the common call costs beyond it.
+void BM_BareQnamPost(benchmark::State &state)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/registro").arg(loopback().port)));
+    request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+    request.setRawHeader("Authorization", QByteArray(""));
+    request.setRawHeader("Connection", "close");
+    const QByteArray body = QByteArray::fromStdString(kBody);
+    for (auto _ : state) {
+        QNetworkReply *reply = ServiceClient::network().post(request, body);
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        benchmark::DoNotOptimize(Json::parse(reply->readAll().toStdString()));
+        delete reply;
+    }
+}
+BENCHMARK(BM_BareQnamPost)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_BareHttplibPost(benchmark::State &state)
+{
+    httplib::Client client("127.0.0.1", loopback().port);
+    const httplib::Headers headers{{"Authorization", ""}, {"Connection", "close"}};
+    for (auto _ : state) {
+        auto res = client.Post("/registro", headers, kBody, "application/json; charset=utf-8");
+        if (!res || res->status != 200) {
+            state.SkipWithError("bare POST failed");
+            break;
+        }
+        benchmark::DoNotOptimize(Json::parse(res->body));
+    }
+}
+BENCHMARK(BM_BareHttplibPost)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
