@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -171,7 +172,13 @@ int main(int argc, char **argv)
 
     httplib::Server server;
     server.set_payload_max_length(service::kMaxBody);
-    server.set_keep_alive_timeout(1); // an idle connection must not hold up a stop for long
+    // one request per connection, as the client makes them: no idle connection holds up a stop
+    server.set_keep_alive_max_count(1);
+    // httplib's default adds SO_REUSEPORT, which would let a second service share the port unnoticed
+    server.set_socket_options([](int sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     for (const char *path : {"/login", "/registro", "/resetPas", "/updateUser", "/registrobar", "/misbares", "/getPdf"}) {
         server.Post(path, [&handlers](const httplib::Request &req, httplib::Response &res) {
             try {

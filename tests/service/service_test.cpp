@@ -511,6 +511,15 @@ TEST_F(ServiceTest, ARestartKeepsAccountsSessionsBarsAndMenus)
     EXPECT_NE(republished.body["mensaje"], published.body["mensaje"]) << "the published menu was lost";
 }
 
+TEST_F(ServiceTest, ASecondServiceCannotTakeThePortInUse)
+{
+    QProcess second;
+    second.start(QStringLiteral(BAR_SERVICE_BIN), {"--port", QString::number(m_port), "--db", m_dir.filePath("other.db"),
+                                                   "--outbox", m_dir.filePath("other"), "--cheap-hashes"});
+    ASSERT_TRUE(second.waitForFinished(10000)) << "a second service listens on the same port";
+    EXPECT_NE(second.exitCode(), 0);
+}
+
 TEST_F(ServiceTest, OutboxMailStaysInsideItsFolderAndThePdfHoldsTheDishes)
 {
     // an address may hold '/' and '..'; the mail must still land inside the outbox
