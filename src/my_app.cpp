@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include "pages/inicio/inicio.h"
+#include "pages/menus/menus.h"
 #include "utils/colors.h"
 #include "utils/placeholder.h"
 
@@ -19,7 +20,7 @@ RouteTable routeTable()
         {QStringLiteral("usuario"), [] { return std::make_unique<Placeholder>(QStringLiteral("USUARIO")); }},
         {QStringLiteral("bares"), [] { return std::make_unique<Placeholder>(QStringLiteral("Registro bar")); }},
         {QStringLiteral("misbares"), [] { return std::make_unique<Placeholder>(QStringLiteral("MIS BARES")); }},
-        {QStringLiteral("menus"), [] { return std::make_unique<Placeholder>(QStringLiteral("CREAR MENÚ")); }},
+        {QStringLiteral("menus"), [] { return std::make_unique<Menus>(); }},
     };
 }
 

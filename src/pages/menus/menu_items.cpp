@@ -1,0 +1,160 @@
+#include "pages/menus/menu_items.h"
+
+#include "utils/colors.h"
+#include "utils/icons.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QVBoxLayout>
+
+namespace menus {
+
+namespace {
+
+constexpr int kHintPx = 14;
+constexpr int kTextPx = 12;
+
+QFont pixelFont(int px)
+{
+    QFont f;
+    f.setPixelSize(px);
+    return f;
+}
+
+QLabel *smallLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setFont(pixelFont(kTextPx));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString spaced(const Json &record, const char *key)
+{
+    const auto it = record.find(key);
+    return QLatin1Char(' ') + (it != record.end() && it->is_string() ? toQString(it->get<std::string>()) : QString());
+}
+
+} // namespace
+
+MenuEdit::MenuEdit(const QString &hint, QWidget *parent) : QLineEdit(parent), m_hint(hint)
+{
+    setFont(pixelFont(kTextPx));
+    setMinimumHeight(32);
+    // the toolkit would draw the hint at the text's size: it is drawn here instead
+    setPlaceholderText(hint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::PlaceholderText, Qt::transparent);
+    setPalette(pal);
+    if (!hint.isEmpty())
+        setAccessibleName(hint);
+    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #79747E; "
+                                 "background: transparent; padding: 4px 2px; } "
+                                 "QLineEdit:focus { border-bottom: 2px solid %1; }")
+                      .arg(kPrimaryColor.name()));
+}
+
+void MenuEdit::showText(const QString &text)
+{
+    if (this->text() != text)
+        setText(text);
+}
+
+void MenuEdit::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (m_hint.isEmpty() || !text().isEmpty())
+        return;
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+    r.adjust(2, 0, -2, 0); // the line edit's own inner margin
+    QPainter p(this);
+    p.setFont(pixelFont(kHintPx));
+    p.setPen(MyColors::grey);
+    p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter),
+               p.fontMetrics().elidedText(m_hint, Qt::ElideRight, r.width()));
+}
+
+PlatoLine::PlatoLine(const Json &plato, QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_nombre = smallLabel(spaced(plato, "nombre"));
+    m_precio = smallLabel(spaced(plato, "precio"));
+    m_borrar = new IconButton(kCancelGlyph, MyColors::red, 20, QStringLiteral("Borrar"));
+    row->addWidget(m_nombre);
+    row->addWidget(m_precio);
+    row->addWidget(m_borrar);
+    row->addStretch(1);
+}
+
+TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
+    : QWidget(parent), m_position(position), m_name(nameField)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+
+    auto *head = new QHBoxLayout;
+    m_name->setFixedWidth(200);
+    m_borrar = new IconButton(kCancelGlyph, MyColors::red, 30, QStringLiteral("Borrar"));
+    head->addWidget(m_name);
+    head->addWidget(m_borrar);
+    head->addStretch(1);
+    column->addLayout(head, 0);
+
+    m_lineColumn = new QVBoxLayout;
+    m_lineColumn->setSpacing(0);
+    column->addLayout(m_lineColumn);
+
+    auto *add = new QHBoxLayout;
+    m_platoNombre = new MenuEdit(QStringLiteral("NOMBRE: p.ej. Merluza a la plancha"));
+    m_platoPrecio = new MenuEdit(QStringLiteral("precio"));
+    m_addPlato = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR PLATO"));
+    add->addWidget(m_platoNombre, 3);
+    add->addWidget(m_platoPrecio, 1);
+    add->addWidget(m_addPlato, 1);
+    column->addLayout(add);
+
+    connect(m_borrar, &QToolButton::clicked, this, [this] { emit deletePressed(m_position); });
+    connect(m_addPlato, &QToolButton::clicked, this, [this] { emit addPlatoPressed(m_position); });
+    connect(m_platoNombre, &QLineEdit::returnPressed, m_addPlato, &QToolButton::click);
+    connect(m_platoPrecio, &QLineEdit::returnPressed, m_addPlato, &QToolButton::click);
+}
+
+void TipoPlatoItem::appendLine(const Json &plato)
+{
+    auto *line = new PlatoLine(plato);
+    QWidget *before = m_lines.empty() ? static_cast<QWidget *>(m_borrar) : m_lines.back()->borrar();
+    m_lines.push_back(line);
+    m_lineColumn->addWidget(line);
+    // reading order: the dish lines sit between the name row and the add-dish row
+    QWidget::setTabOrder(before, line->borrar());
+    connect(line->borrar(), &QToolButton::clicked, this, [this, line] {
+        const auto it = std::find(m_lines.begin(), m_lines.end(), line);
+        if (it != m_lines.end())
+            emit deletePlatoPressed(m_position, int(it - m_lines.begin()));
+    });
+}
+
+void TipoPlatoItem::removeLine(int j)
+{
+    PlatoLine *line = m_lines.at(size_t(j));
+    m_lines.erase(m_lines.begin() + j);
+    retire(line);
+}
+
+void retire(QWidget *w)
+{
+    // hidden, it takes no room; its layout forgets it when it is freed
+    w->hide();
+    w->deleteLater();
+}
+
+} // namespace menus

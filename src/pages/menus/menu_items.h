@@ -1,0 +1,95 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class IconButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace menus {
+
+// Circled cross of the icon font ("cancel").
+inline const QString kCancelGlyph = QStringLiteral("\ue5c9");
+
+// A one-line field whose hint is drawn larger than the typed text (hint 14, text 12, both in pixels).
+class MenuEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit MenuEdit(const QString &hint = {}, QWidget *parent = nullptr);
+    const QString &hint() const { return m_hint; }
+
+    // Shows `text` unless it already does: a field never loses its cursor to an unchanged text.
+    void showText(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_hint;
+};
+
+// One dish of a dish type: " nombre", " precio" and its delete button.
+class PlatoLine : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PlatoLine(const Json &plato, QWidget *parent = nullptr);
+    QLabel *nombre() const { return m_nombre; }
+    QLabel *precio() const { return m_precio; }
+    IconButton *borrar() const { return m_borrar; }
+
+private:
+    QLabel *m_nombre;
+    QLabel *m_precio;
+    IconButton *m_borrar;
+};
+
+// One dish type in the list: its name field and delete button, its dishes and the add-dish row.
+// It knows its own position so a press always acts on what stands beside the button now.
+class TipoPlatoItem : public QWidget
+{
+    Q_OBJECT
+public:
+    TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent = nullptr);
+
+    int position() const { return m_position; }
+    void setPosition(int position) { m_position = position; }
+
+    MenuEdit *nameField() const { return m_name; }
+    IconButton *borrar() const { return m_borrar; }
+    MenuEdit *platoNombre() const { return m_platoNombre; }
+    MenuEdit *platoPrecio() const { return m_platoPrecio; }
+    IconButton *addPlatoButton() const { return m_addPlato; }
+    int lineCount() const { return int(m_lines.size()); }
+    PlatoLine *line(int j) const { return m_lines.at(size_t(j)); }
+
+    void appendLine(const Json &plato);
+    void removeLine(int j);
+
+signals:
+    void deletePressed(int position);
+    void deletePlatoPressed(int position, int platoPosition);
+    void addPlatoPressed(int position);
+
+private:
+    int m_position;
+    MenuEdit *m_name;
+    IconButton *m_borrar;
+    QVBoxLayout *m_lineColumn;
+    std::vector<PlatoLine *> m_lines;
+    MenuEdit *m_platoNombre;
+    MenuEdit *m_platoPrecio;
+    IconButton *m_addPlato;
+};
+
+// Takes `w` off the screen at once and frees it once the press that may be running inside it is over.
+void retire(QWidget *w);
+
+} // namespace menus
