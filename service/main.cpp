@@ -196,7 +196,11 @@ int main(int argc, char **argv)
         if (!res.body.empty())
             return httplib::Server::HandlerResponse::Unhandled;
         std::string mensaje = "La petición no es válida";
-        if (res.status == 413) {
+        if (res.status == 413 && req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+            // httplib caps form bodies at 8 KiB; such a body is not what this service reads anyway
+            res.status = 415;
+            mensaje = "El cuerpo debe ir como JSON, con Content-Type: application/json";
+        } else if (res.status == 413) {
             mensaje = "La petición es demasiado grande (máximo 1 MiB)";
         } else if (res.status == 404 && req.method != "POST") {
             res.status = 405;
