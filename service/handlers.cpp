@@ -210,14 +210,15 @@ Handlers::Handlers(Store &store, Outbox &outbox, PdfRenderer renderPdf, HashCost
         throw std::runtime_error("libsodium cannot start");
 }
 
-Reply Handlers::handle(const Request &request)
+struct Handlers::Route
 {
-    struct Route
-    {
-        std::string_view path;
-        bool needsSession;
-        Reply (Handlers::*call)(const Call &);
-    };
+    std::string_view path;
+    bool needsSession;
+    Reply (Handlers::*call)(const Call &);
+};
+
+std::span<const Handlers::Route> Handlers::routes()
+{
     static constexpr Route kRoutes[] = {
         {"/login", false, &Handlers::login},
         {"/registro", false, &Handlers::registro},
@@ -227,8 +228,21 @@ Reply Handlers::handle(const Request &request)
         {"/misbares", true, &Handlers::misBares},
         {"/getPdf", true, &Handlers::getPdf},
     };
+    return kRoutes;
+}
+
+std::vector<std::string> Handlers::paths()
+{
+    std::vector<std::string> out;
+    for (const Route &r : routes())
+        out.emplace_back(r.path);
+    return out;
+}
+
+Reply Handlers::handle(const Request &request)
+{
     const Route *route = nullptr;
-    for (const Route &r : kRoutes)
+    for (const Route &r : routes())
         if (request.path == r.path)
             route = &r;
     if (!route)

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace service {
 
@@ -46,8 +48,12 @@ public:
 
     Handlers(Store &store, Outbox &outbox, PdfRenderer renderPdf, HashCost cost);
     Reply handle(const Request &request);
+    // the paths it answers, all by POST
+    static std::vector<std::string> paths();
 
 private:
+    struct Route;
+    static std::span<const Route> routes();
     struct Call
     {
         const StoredUser &caller; // the token's owner; an empty user on the calls without session

@@ -179,7 +179,7 @@ int main(int argc, char **argv)
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    for (const char *path : {"/login", "/registro", "/resetPas", "/updateUser", "/registrobar", "/misbares", "/getPdf"}) {
+    for (const std::string &path : service::Handlers::paths()) {
         server.Post(path, [&handlers](const httplib::Request &req, httplib::Response &res) {
             try {
                 send(res, handlers.handle({req.path, req.get_header_value("action"),
