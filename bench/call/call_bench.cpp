@@ -16,7 +16,8 @@
 
 namespace {
 
-const char *kReply = R"({"status":"success","mensaje":"Bienvenido","user":[{"_id":"u1","nombre":"José","token":"t"}]})";
+const char *kReply =
+    R"({"status":"success","mensaje":"Bienvenido","user":[{"_id":"u1","nombre":"José","token":"t"}]})";
 const std::string kBody = R"({"email":"jose@bar.es","password":"secreta"})";
 
 struct LoopbackServer
@@ -50,7 +51,8 @@ LoopbackServer &loopback()
 void BM_CommonCall(benchmark::State &state)
 {
     MemorySession session;
-    UserProvider users(ServiceClient(session.store, QStringLiteral("http://127.0.0.1:%1").arg(loopback().port)));
+    UserProvider users(
+        ServiceClient(session.store, QStringLiteral("http://127.0.0.1:%1").arg(loopback().port)));
     const Json form = Json::parse(kBody);
     for (auto _ : state) {
         QFuture<Json> f = users.registroMap(form);

@@ -12,7 +12,8 @@ QFuture<Json> BaresProvider::misbares(const Json &user) const
 
 QFuture<Json> BaresProvider::updateMiBar(const Json &bar) const
 {
-    return m_client.call({"/misbares", ResultShape::FirstRecord, "barupdated", {{"action", "updateMiBar"}}}, bar);
+    return m_client.call({"/misbares", ResultShape::FirstRecord, "barupdated", {{"action", "updateMiBar"}}},
+                         bar);
 }
 
 QFuture<Json> BaresProvider::deleteMiBar(const Json &bar) const

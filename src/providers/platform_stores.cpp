@@ -23,8 +23,9 @@ template <class J> J *startJob(const QString &service, const QString &key, Store
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(key);
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [done = std::move(done), outcome](QKeychain::Job *j) { done(outcome(static_cast<J *>(j))); });
+    QObject::connect(
+        job, &QKeychain::Job::finished, job,
+        [done = std::move(done), outcome](QKeychain::Job *j) { done(outcome(static_cast<J *>(j))); });
     return job;
 }
 } // namespace
@@ -38,8 +39,8 @@ void KeychainStore::read(const QString &key, StoreDone done)
 
 void KeychainStore::write(const QString &key, const QString &value, StoreDone done)
 {
-    auto *job = startJob<QKeychain::WritePasswordJob>(m_service, key, std::move(done),
-                                                      [](QKeychain::WritePasswordJob *j) { return outcomeOf(j, {}); });
+    auto *job = startJob<QKeychain::WritePasswordJob>(
+        m_service, key, std::move(done), [](QKeychain::WritePasswordJob *j) { return outcomeOf(j, {}); });
     job->setTextData(value);
     job->start();
 }

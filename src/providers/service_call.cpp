@@ -13,8 +13,7 @@
 ServiceError::ServiceError(QString path, QString cause)
     : m_path(std::move(path)), m_cause(std::move(cause)),
       m_what(QStringLiteral("service call %1 failed: %2").arg(m_path, m_cause).toUtf8())
-{
-}
+{}
 
 namespace {
 
@@ -43,69 +42,71 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
     return utf8.hasError() ? QString::fromLatin1(body) : text;
 }
 
-Json payloadList(const CallSpec &spec, const Json &reply)
+Json payloadList(const CallSpec &callSpec, const Json &reply)
 {
-    const auto it = reply.find(spec.payloadKey);
-    const QString key = QString::fromLatin1(spec.payloadKey);
+    const auto it = reply.find(callSpec.payloadKey);
+    const QString key = QString::fromLatin1(callSpec.payloadKey);
     if (it == reply.end() || !it->is_array())
-        throw ServiceError(spec.path, QStringLiteral("the success reply has no %1 list").arg(key));
+        throw ServiceError(callSpec.path, QStringLiteral("the success reply has no %1 list").arg(key));
     for (const Json &element : *it)
         if (!element.is_object())
-            throw ServiceError(spec.path, QStringLiteral("the %1 list holds something that is not an object").arg(key));
+            throw ServiceError(callSpec.path,
+                               QStringLiteral("the %1 list holds something that is not an object").arg(key));
     // An empty list is a fine answer to a listing; only a single record must be there.
-    if (it->empty() && spec.shape != ResultShape::List)
-        throw ServiceError(spec.path, QStringLiteral("the %1 list is empty").arg(key));
+    if (it->empty() && callSpec.shape != ResultShape::List)
+        throw ServiceError(callSpec.path, QStringLiteral("the %1 list is empty").arg(key));
     return *it;
 }
 
-Json resultOf(const CallSpec &spec, const QString &text)
+Json resultOf(const CallSpec &callSpec, const QString &text)
 {
     Json reply = Json::parse(toStd(text), nullptr, false);
     if (reply.is_discarded())
-        throw ServiceError(spec.path, QStringLiteral("the reply is not JSON"));
+        throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
     if (!reply.is_object())
-        throw ServiceError(spec.path, QStringLiteral("the reply is JSON but not an object"));
+        throw ServiceError(callSpec.path, QStringLiteral("the reply is JSON but not an object"));
     const auto mensaje = reply.find("mensaje");
     if (mensaje == reply.end() || !mensaje->is_string())
-        throw ServiceError(spec.path, QStringLiteral("the reply has no text mensaje"));
+        throw ServiceError(callSpec.path, QStringLiteral("the reply has no text mensaje"));
 
     Json message = Json::object();
     message["mensaje"] = *mensaje;
     const auto status = reply.find("status");
     if (status == reply.end() || *status != "success")
-        return spec.shape == ResultShape::List ? Json::array({message}) : message;
+        return callSpec.shape == ResultShape::List ? Json::array({message}) : message;
 
-    switch (spec.shape) {
+    switch (callSpec.shape) {
     case ResultShape::Message:
         return message;
     case ResultShape::WholeReply:
         return reply;
     case ResultShape::List:
-        return payloadList(spec, reply);
+        return payloadList(callSpec, reply);
     case ResultShape::FirstRecord:
         break;
     }
-    Json first = payloadList(spec, reply).front();
+    Json first = payloadList(callSpec, reply).front();
     first["mensaje"] = *mensaje;
     return first;
 }
 
-void complete(const CallSpec &spec, QNetworkReply *reply, QPromise<Json> &promise)
+void complete(const CallSpec &callSpec, QNetworkReply *reply, QPromise<Json> &promise)
 {
     try {
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!code.isValid())
-            throw ServiceError(spec.path, QStringLiteral("no reply from the service (%1)").arg(reply->errorString()));
-        if (spec.statusLine)
+            throw ServiceError(callSpec.path,
+                               QStringLiteral("no reply from the service (%1)").arg(reply->errorString()));
+        if (callSpec.statusLine)
             applog::console(QStringLiteral("Status code: %1").arg(code.toInt()));
-        promise.addResult(resultOf(spec, decodeBody(reply->rawHeader("Content-Type"), reply->readAll())));
+        promise.addResult(resultOf(callSpec, decodeBody(reply->rawHeader("Content-Type"), reply->readAll())));
     } catch (const ServiceError &e) {
         promise.setException(std::make_exception_ptr(e));
     }
     promise.finish();
 }
 
-QNetworkRequest requestFor(const QUrl &url, const QString &token, const CallSpec &spec)
+QNetworkRequest requestFor(const QUrl &url, const QString &token, const CallSpec &callSpec)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json; charset=utf-8");
@@ -114,7 +115,7 @@ QNetworkRequest requestFor(const QUrl &url, const QString &token, const CallSpec
     if (authorization.isNull())
         authorization = QByteArray("");
     request.setRawHeader("Authorization", authorization);
-    for (const auto &[name, value] : spec.extraHeaders)
+    for (const auto &[name, value] : callSpec.extraHeaders)
         request.setRawHeader(name, value);
     // One connection per call, closed once the reply is read.
     request.setRawHeader("Connection", "close");
@@ -130,8 +131,7 @@ QNetworkRequest requestFor(const QUrl &url, const QString &token, const CallSpec
 
 ServiceClient::ServiceClient(SessionStore &session, QString baseUrl)
     : m_session(&session), m_baseUrl(std::move(baseUrl))
-{
-}
+{}
 
 QNetworkAccessManager &ServiceClient::network()
 {
@@ -141,19 +141,19 @@ QNetworkAccessManager &ServiceClient::network()
     return *manager;
 }
 
-QFuture<Json> ServiceClient::call(const CallSpec &spec, const Json &request) const
+QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request) const
 {
     auto promise = std::make_shared<QPromise<Json>>();
     promise->start();
     QFuture<Json> result = promise->future();
     // Encoded now: the request carries the record as it is when the call starts.
     QByteArray body = QByteArray::fromStdString(request.dump(-1, ' ', false, Json::error_handler_t::replace));
-    const QUrl url(m_baseUrl + spec.path);
-    m_session->readToken().then(&network(), [spec, url, body, promise](const QString &token) {
-        QNetworkReply *reply = network().post(requestFor(url, token, spec), body);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [spec, reply, promise] {
+    const QUrl url(m_baseUrl + callSpec.path);
+    m_session->readToken().then(&network(), [callSpec, url, body, promise](const QString &token) {
+        QNetworkReply *reply = network().post(requestFor(url, token, callSpec), body);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [callSpec, reply, promise] {
             reply->deleteLater();
-            complete(spec, reply, *promise);
+            complete(callSpec, reply, *promise);
         });
     });
     return result;

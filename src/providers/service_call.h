@@ -56,16 +56,16 @@ struct CallSpec
 // screen is gone is dropped:
 //
 //     controller.loginRes(form)
-//         .then(this, [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje"); }); })
-//         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+//         .then(this, [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje");
+//         }); }) .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
 class ServiceClient
 {
 public:
     explicit ServiceClient(SessionStore &session = SessionStore::instance(),
                            QString baseUrl = AppConfig::serviceBaseUrl());
 
-    // One POST of `request` to baseUrl + spec.path; never blocks, never retries, no time limit.
-    QFuture<Json> call(const CallSpec &spec, const Json &request) const;
+    // One POST of `request` to baseUrl + callSpec.path; never blocks, never retries, no time limit.
+    QFuture<Json> call(const CallSpec &callSpec, const Json &request) const;
 
     SessionStore &session() const { return *m_session; }
 

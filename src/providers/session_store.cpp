@@ -22,22 +22,24 @@ const QString &keyAt(int index)
     return keys[index];
 }
 
-QString jsonText(const Json &record) { return toQString(record.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+QString jsonText(const Json &record)
+{
+    return toQString(record.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
 } // namespace
 
 SessionStore::SessionStore(std::unique_ptr<ProtectedStore> protectedStore,
                            std::unique_ptr<PreferencesStore> preferences, QObject *parent)
     : QObject(parent), m_protected(std::move(protectedStore)), m_preferences(std::move(preferences))
-{
-}
+{}
 
 SessionStore::~SessionStore() = default;
 
 SessionStore &SessionStore::instance()
 {
-    static SessionStore *store = new SessionStore(std::make_unique<KeychainStore>(),
-                                                  std::make_unique<SettingsPreferences>(),
-                                                  QCoreApplication::instance());
+    static SessionStore *store =
+        new SessionStore(std::make_unique<KeychainStore>(), std::make_unique<SettingsPreferences>(),
+                         QCoreApplication::instance());
     return *store;
 }
 
@@ -89,8 +91,9 @@ void SessionStore::useMemoryOnly(const QString &problem)
     if (m_memoryOnly)
         return;
     m_memoryOnly = true;
-    applog::console(QStringLiteral("Secure storage is not available (%1): sign-in will not be remembered in this run.")
-                        .arg(problem));
+    applog::console(
+        QStringLiteral("Secure storage is not available (%1): sign-in will not be remembered in this run.")
+            .arg(problem));
 }
 
 void SessionStore::read(const QString &key, std::function<void(const QString &)> done)
@@ -118,16 +121,16 @@ void SessionStore::write(const QString &key, const QString &value, std::function
         done();
         return;
     }
-    m_protected->write(key, value,
-                       [self = QPointer(this), key, value, done = std::move(done)](const StoreOutcome &outcome) {
-                           if (!self)
-                               return;
-                           if (!outcome.available) {
-                               self->useMemoryOnly(outcome.problem);
-                               self->m_memory.insert(key, value);
-                           }
-                           done();
-                       });
+    m_protected->write(
+        key, value, [self = QPointer(this), key, value, done = std::move(done)](const StoreOutcome &outcome) {
+            if (!self)
+                return;
+            if (!outcome.available) {
+                self->useMemoryOnly(outcome.problem);
+                self->m_memory.insert(key, value);
+            }
+            done();
+        });
 }
 
 QFuture<QString> SessionStore::readToken()

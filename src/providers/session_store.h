@@ -51,8 +51,8 @@ public:
     static constexpr const char *kTokenKey = "objTokenRoleId";
     static constexpr const char *kUserKey = "usuario";
 
-    SessionStore(std::unique_ptr<ProtectedStore> protectedStore, std::unique_ptr<PreferencesStore> preferences,
-                 QObject *parent = nullptr);
+    SessionStore(std::unique_ptr<ProtectedStore> protectedStore,
+                 std::unique_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
     ~SessionStore() override;
 
     // The one store of the client: the platform keychain and the application's settings.

@@ -15,7 +15,10 @@ namespace {
 const QString tokenKey = SessionStore::kTokenKey;
 const QString userKey = SessionStore::kUserKey;
 
-ScriptedServer::Reply json(const char *body) { return {200, "application/json; charset=utf-8", body}; }
+ScriptedServer::Reply json(const char *body)
+{
+    return {200, "application/json; charset=utf-8", body};
+}
 
 class ControllerTest : public ::testing::Test
 {
@@ -31,12 +34,14 @@ protected:
     MemorySession session;
     ServiceClient client{session.store, QString::fromLatin1(server.baseUrl())};
     const Json loginForm = Json::parse(R"({"email":"ana@bar.es","password":"pw-sign-1"})");
-    const QMap<QString, QString> signedIn{{tokenKey, "tok-old-2"}, {userKey, R"({"_id":"u1","nombre":"Ana"})"}};
+    const QMap<QString, QString> signedIn{{tokenKey, "tok-old-2"},
+                                          {userKey, R"({"_id":"u1","nombre":"Ana"})"}};
 };
 
 TEST_F(ControllerTest, SignInStoresTokenThenRecordBeforeTheResultArrives)
 {
-    server.script({json(R"({"status":"success","mensaje":"Bienvenida","user":[{"_id":"u1","token":"tok-sign-1"}]})")});
+    server.script(
+        {json(R"({"status":"success","mensaje":"Bienvenida","user":[{"_id":"u1","token":"tok-sign-1"}]})")});
     LoginController login(client);
     QMap<QString, QString> storedWhenDelivered;
     QObject screen;
@@ -56,19 +61,25 @@ TEST_F(ControllerTest, SignInStoresTokenThenRecordBeforeTheResultArrives)
 TEST_F(ControllerTest, FailuresAndRegistrationStoreNothing)
 {
     session.data->entries = signedIn;
-    server.script({json(R"({"status":"error","mensaje":"Clave incorrecta"})"),
-                   json(R"({"status":"success","mensaje":"Cuenta creada","user":[{"_id":"u7","token":"tok-other-3"}]})"),
-                   json(R"({"status":"error","mensaje":"No se pudo"})"),
-                   json(R"({"status":"success","mensaje":"Correo enviado"})")});
+    server.script(
+        {json(R"({"status":"error","mensaje":"Clave incorrecta"})"),
+         json(
+             R"({"status":"success","mensaje":"Cuenta creada","user":[{"_id":"u7","token":"tok-other-3"}]})"),
+         json(R"({"status":"error","mensaje":"No se pudo"})"),
+         json(R"({"status":"success","mensaje":"Correo enviado"})")});
     LoginController login(client);
     RegistroController registro(client);
     UsuarioController usuario(client);
 
     EXPECT_EQ(valueOf(login.loginRes(loginForm)).dump(), R"({"mensaje":"Clave incorrecta"})");
-    EXPECT_EQ(valueOf(registro.registroRes(Json::parse(R"({"email":"eva@bar.es","nombre":"Eva","tel":"600"})"))).dump(),
-              R"({"_id":"u7","token":"tok-other-3","mensaje":"Cuenta creada"})");
-    EXPECT_EQ(valueOf(usuario.updateUser(Json::parse(signedIn[userKey].toStdString()))).dump(), R"({"mensaje":"No se pudo"})");
-    EXPECT_EQ(valueOf(login.resetPas(Json::parse(R"({"email":"ana@bar.es"})"))).dump(), R"({"mensaje":"Correo enviado"})");
+    EXPECT_EQ(
+        valueOf(registro.registroRes(Json::parse(R"({"email":"eva@bar.es","nombre":"Eva","tel":"600"})")))
+            .dump(),
+        R"({"_id":"u7","token":"tok-other-3","mensaje":"Cuenta creada"})");
+    EXPECT_EQ(valueOf(usuario.updateUser(Json::parse(signedIn[userKey].toStdString()))).dump(),
+              R"({"mensaje":"No se pudo"})");
+    EXPECT_EQ(valueOf(login.resetPas(Json::parse(R"({"email":"ana@bar.es"})"))).dump(),
+              R"({"mensaje":"Correo enviado"})");
     EXPECT_EQ(session.data->entries, signedIn);
     EXPECT_TRUE(writes().isEmpty());
 }
@@ -76,7 +87,8 @@ TEST_F(ControllerTest, FailuresAndRegistrationStoreNothing)
 TEST_F(ControllerTest, ProfileUpdateReplacesTheRecordAndKeepsTheToken)
 {
     session.data->entries = signedIn;
-    server.script({json(R"({"status":"success","mensaje":"Actualizado","user":[{"_id":"u1","nombre":"Ana M","token":"tok-other-3"}]})")});
+    server.script({json(
+        R"({"status":"success","mensaje":"Actualizado","user":[{"_id":"u1","nombre":"Ana M","token":"tok-other-3"}]})")});
     UsuarioController usuario(client);
     Json edited = Json::parse(signedIn[userKey].toStdString());
     edited["nombre"] = "Ana M";
@@ -97,7 +109,8 @@ TEST_F(ControllerTest, MenuLinesShowTheRecordAsItIsWhenTheReplyArrives)
     menu["nombre"] = "Del día"; // edited while the call is under way
     EXPECT_EQ(valueOf(f).dump(), R"({"status":"success","mensaje":"PDF enviado"})");
     EXPECT_EQ(server.received().at(0).body, R"({"nombre":"","tiposPlato":[],"fecha":"","idBar":"b1"})");
-    EXPECT_EQ(log.console(), (QStringList{"controller: ", "{nombre: Del día, tiposPlato: [], fecha: , idBar: b1}"}));
+    EXPECT_EQ(log.console(),
+              (QStringList{"controller: ", "{nombre: Del día, tiposPlato: [], fecha: , idBar: b1}"}));
 
     log.clear();
     EXPECT_FALSE(outcomeOf(controller.getmenuPdf(menu)).error.isEmpty());

@@ -53,7 +53,9 @@ private:
 class MemoryPreferences : public PreferencesStore
 {
 public:
-    explicit MemoryPreferences(std::shared_ptr<QMap<QString, QString>> entries) : m_entries(std::move(entries)) {}
+    explicit MemoryPreferences(std::shared_ptr<QMap<QString, QString>> entries)
+        : m_entries(std::move(entries))
+    {}
     std::optional<QString> value(const QString &key) const override
     {
         if (!m_entries->contains(key))
@@ -71,5 +73,6 @@ struct MemorySession
 {
     std::shared_ptr<MemoryData> data = std::make_shared<MemoryData>();
     std::shared_ptr<QMap<QString, QString>> preferences = std::make_shared<QMap<QString, QString>>();
-    SessionStore store{std::make_unique<MemoryProtectedStore>(data), std::make_unique<MemoryPreferences>(preferences)};
+    SessionStore store{std::make_unique<MemoryProtectedStore>(data),
+                       std::make_unique<MemoryPreferences>(preferences)};
 };

@@ -31,8 +31,9 @@ ScriptedServer::ScriptedServer()
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
-        || ::listen(m_listen, 16) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listen, 16) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
         throw std::runtime_error("scripted server: cannot listen on loopback");
     m_port = ntohs(addr.sin_port);
     m_acceptor = std::thread([this] { acceptLoop(); });
@@ -53,7 +54,10 @@ ScriptedServer::~ScriptedServer()
         t.join();
 }
 
-QByteArray ScriptedServer::baseUrl() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
+QByteArray ScriptedServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + QByteArray::number(m_port);
+}
 
 void ScriptedServer::script(std::vector<Reply> replies)
 {

@@ -28,7 +28,10 @@ public:
     MenusController menus{client};
 };
 
-Json parse(const char *text) { return Json::parse(text); }
+Json parse(const char *text)
+{
+    return Json::parse(text);
+}
 
 struct ReplyCase
 {
@@ -40,7 +43,9 @@ struct ReplyCase
     QStringList console;
 };
 
-auto login = [](CallTest &t) { return t.users.loginMap(parse(R"({"email":"a@b.es","password":"pw-table-1"})")); };
+auto login = [](CallTest &t) {
+    return t.users.loginMap(parse(R"({"email":"a@b.es","password":"pw-table-1"})"));
+};
 auto registro = [](CallTest &t) { return t.users.registroMap(parse(R"({"email":"a@b.es"})")); };
 auto resetPas = [](CallTest &t) { return t.users.resetPas(parse(R"({"email":"a@b.es"})")); };
 auto updateUser = [](CallTest &t) { return t.users.updateUser(parse(R"({"_id":"u1"})")); };
@@ -56,53 +61,103 @@ auto getPdf = [](CallTest &t) {
 const QStringList status200{"Status code: 200"};
 const QStringList menuLines{"controller: ", "{nombre: , tiposPlato: []}"};
 
-Reply json(const char *body, int status = 200) { return {status, "application/json; charset=utf-8", body}; }
-Reply raw(const QByteArray &contentType, const QByteArray &body) { return {200, contentType, body}; }
+Reply json(const char *body, int status = 200)
+{
+    return {status, "application/json; charset=utf-8", body};
+}
+Reply raw(const QByteArray &contentType, const QByteArray &body)
+{
+    return {200, contentType, body};
+}
 
 const ReplyCase replyCases[] = {
     // Success and failure of every shape.
     {"login, two users: the first with the reply's mensaje in place", login,
-     json(R"({"status":"success","mensaje":"Hola","user":[{"_id":"u1","mensaje":"viejo","token":"tok-table-1"},{"_id":"u2"}]})"),
+     json(
+         R"({"status":"success","mensaje":"Hola","user":[{"_id":"u1","mensaje":"viejo","token":"tok-table-1"},{"_id":"u2"}]})"),
      R"({"_id":"u1","mensaje":"Hola","token":"tok-table-1"})", nullptr, status200},
-    {"login failure keeps only mensaje", login, json(R"({"status":"error","mensaje":"No existe","user":[{"_id":"u1"}]})"),
-     R"({"mensaje":"No existe"})", nullptr, status200},
-    {"no status is a failure", login, json(R"({"mensaje":"Sin estado","user":[{"_id":"u1"}]})"), R"({"mensaje":"Sin estado"})",
+    {"login failure keeps only mensaje", login,
+     json(R"({"status":"error","mensaje":"No existe","user":[{"_id":"u1"}]})"), R"({"mensaje":"No existe"})",
      nullptr, status200},
-    {"HTTP 500 with a success envelope is a success", updateUser,
-     json(R"({"status":"success","mensaje":"ok","user":[{"_id":"u1"}]})", 500), R"({"_id":"u1","mensaje":"ok"})", nullptr,
+    {"no status is a failure", login, json(R"({"mensaje":"Sin estado","user":[{"_id":"u1"}]})"),
+     R"({"mensaje":"Sin estado"})", nullptr, status200},
+    {"HTTP 500 with a success envelope is a success",
+     updateUser,
+     json(R"({"status":"success","mensaje":"ok","user":[{"_id":"u1"}]})", 500),
+     R"({"_id":"u1","mensaje":"ok"})",
+     nullptr,
      {"Status code: 500"}},
-    {"registro success, no status line", registro, json(R"({"status":"success","mensaje":"Creado","user":[{"_id":"u9"}]})"),
-     R"({"_id":"u9","mensaje":"Creado"})", nullptr, {}},
-    {"resetPas success is a message result", resetPas, json(R"({"status":"success","mensaje":"Enviado","extra":1})"),
-     R"({"mensaje":"Enviado"})", nullptr, status200},
-    {"resetPas failure", resetPas, json(R"({"status":"fail","mensaje":"No"})"), R"({"mensaje":"No"})", nullptr, status200},
-    {"bar registration: first of bares", barRegistro,
+    {"registro success, no status line",
+     registro,
+     json(R"({"status":"success","mensaje":"Creado","user":[{"_id":"u9"}]})"),
+     R"({"_id":"u9","mensaje":"Creado"})",
+     nullptr,
+     {}},
+    {"resetPas success is a message result", resetPas,
+     json(R"({"status":"success","mensaje":"Enviado","extra":1})"), R"({"mensaje":"Enviado"})", nullptr,
+     status200},
+    {"resetPas failure", resetPas, json(R"({"status":"fail","mensaje":"No"})"), R"({"mensaje":"No"})",
+     nullptr, status200},
+    {"bar registration: first of bares",
+     barRegistro,
      json(R"({"status":"success","mensaje":"Bar creado","bares":[{"_id":"b1","nombre":"A"},{"_id":"b2"}]})"),
-     R"({"_id":"b1","nombre":"A","mensaje":"Bar creado"})", nullptr, {}},
-    {"bar list: every record in order", misbares,
+     R"({"_id":"b1","nombre":"A","mensaje":"Bar creado"})",
+     nullptr,
+     {}},
+    {"bar list: every record in order",
+     misbares,
      json(R"({"status":"success","mensaje":"ok","bares":[{"_id":"b2"},{"_id":"b1","x":[1]}]})"),
-     R"([{"_id":"b2"},{"_id":"b1","x":[1]}])", nullptr, {}},
-    {"bar list failure: a list of one failure result", misbares, json(R"({"status":"error","mensaje":"Token"})"),
-     R"([{"mensaje":"Token"}])", nullptr, {}},
-    {"bar list with no bars is an empty list", misbares, json(R"({"status":"success","mensaje":"ok","bares":[]})"), "[]",
-     nullptr, {}},
-    {"bar update: first of barupdated", updateMiBar,
+     R"([{"_id":"b2"},{"_id":"b1","x":[1]}])",
+     nullptr,
+     {}},
+    {"bar list failure: a list of one failure result",
+     misbares,
+     json(R"({"status":"error","mensaje":"Token"})"),
+     R"([{"mensaje":"Token"}])",
+     nullptr,
+     {}},
+    {"bar list with no bars is an empty list",
+     misbares,
+     json(R"({"status":"success","mensaje":"ok","bares":[]})"),
+     "[]",
+     nullptr,
+     {}},
+    {"bar update: first of barupdated",
+     updateMiBar,
      json(R"({"status":"success","mensaje":"Actualizado","barupdated":[{"_id":"b1","cp":"28001"}]})"),
-     R"({"_id":"b1","cp":"28001","mensaje":"Actualizado"})", nullptr, {}},
-    {"bar update failure", updateMiBar, json(R"({"status":"error","mensaje":"No"})"), R"({"mensaje":"No"})", nullptr, {}},
-    {"bar delete: the whole reply", deleteMiBar, json(R"({"status":"success","mensaje":"Borrado","n":1})"),
-     R"({"status":"success","mensaje":"Borrado","n":1})", nullptr, {}},
-    {"bar delete failure: only mensaje", deleteMiBar, json(R"({"status":"error","mensaje":"No","n":0})"),
-     R"({"mensaje":"No"})", nullptr, {}},
-    {"getPdf: the whole reply, then the record on the console", getPdf, json(R"({"status":"success","mensaje":"PDF"})"),
-     R"({"status":"success","mensaje":"PDF"})", nullptr, menuLines},
-    {"getPdf failure", getPdf, json(R"({"status":"error","mensaje":"Sin bar","x":1})"), R"({"mensaje":"Sin bar"})", nullptr,
+     R"({"_id":"b1","cp":"28001","mensaje":"Actualizado"})",
+     nullptr,
+     {}},
+    {"bar update failure",
+     updateMiBar,
+     json(R"({"status":"error","mensaje":"No"})"),
+     R"({"mensaje":"No"})",
+     nullptr,
+     {}},
+    {"bar delete: the whole reply",
+     deleteMiBar,
+     json(R"({"status":"success","mensaje":"Borrado","n":1})"),
+     R"({"status":"success","mensaje":"Borrado","n":1})",
+     nullptr,
+     {}},
+    {"bar delete failure: only mensaje",
+     deleteMiBar,
+     json(R"({"status":"error","mensaje":"No","n":0})"),
+     R"({"mensaje":"No"})",
+     nullptr,
+     {}},
+    {"getPdf: the whole reply, then the record on the console", getPdf,
+     json(R"({"status":"success","mensaje":"PDF"})"), R"({"status":"success","mensaje":"PDF"})", nullptr,
      menuLines},
+    {"getPdf failure", getPdf, json(R"({"status":"error","mensaje":"Sin bar","x":1})"),
+     R"({"mensaje":"Sin bar"})", nullptr, menuLines},
 
     // Decoding of the body.
-    {"Latin-1 byte without charset", resetPas, raw("application/json", "{\"status\":\"x\",\"mensaje\":\"Jos\xe9 \xe1\"}"),
+    {"Latin-1 byte without charset", resetPas,
+     raw("application/json", "{\"status\":\"x\",\"mensaje\":\"Jos\xe9 \xe1\"}"),
      "{\"mensaje\":\"Jos\xc3\xa9 \xc3\xa1\"}", nullptr, status200},
-    {"UTF-8 without charset", resetPas, raw("application/json", "{\"status\":\"x\",\"mensaje\":\"Jos\xc3\xa9\"}"),
+    {"UTF-8 without charset", resetPas,
+     raw("application/json", "{\"status\":\"x\",\"mensaje\":\"Jos\xc3\xa9\"}"),
      "{\"mensaje\":\"Jos\xc3\xa9\"}", nullptr, status200},
     {"UTF-8 without any Content-Type", resetPas, raw("", "{\"status\":\"x\",\"mensaje\":\"\xc3\xb1\"}"),
      "{\"mensaje\":\"\xc3\xb1\"}", nullptr, status200},
@@ -110,21 +165,55 @@ const ReplyCase replyCases[] = {
      raw("application/json; charset=iso-8859-15", "{\"status\":\"x\",\"mensaje\":\"\xa4\xe1\"}"),
      "{\"mensaje\":\"\xe2\x82\xac\xc3\xa1\"}", nullptr, status200},
     {"unknown charset, UTF-8 bytes", resetPas,
-     raw("application/json; charset=x-nada", "{\"status\":\"x\",\"mensaje\":\"\xc3\xa1\"}"), "{\"mensaje\":\"\xc3\xa1\"}",
-     nullptr, status200},
-    {"unknown charset, Latin-1 byte", resetPas, raw("application/json; charset=x-nada", "{\"status\":\"x\",\"mensaje\":\"\xe1\"}"),
+     raw("application/json; charset=x-nada", "{\"status\":\"x\",\"mensaje\":\"\xc3\xa1\"}"),
+     "{\"mensaje\":\"\xc3\xa1\"}", nullptr, status200},
+    {"unknown charset, Latin-1 byte", resetPas,
+     raw("application/json; charset=x-nada", "{\"status\":\"x\",\"mensaje\":\"\xe1\"}"),
      "{\"mensaje\":\"\xc3\xa1\"}", nullptr, status200},
 
     // Faults below the envelope: an error naming path and cause, never a result.
-    {"body not JSON, status line still written", login, json("<html>Bad gateway</html>", 502), nullptr,
-     "/login failed: the reply is not JSON", {"Status code: 502"}},
-    {"a JSON list", misbares, json(R"([{"status":"success","mensaje":"x"}])"), nullptr, "/misbares failed: the reply is JSON but not an object", {}},
-    {"no mensaje", deleteMiBar, json(R"({"status":"success"})"), nullptr, "/misbares failed: the reply has no text mensaje", {}},
-    {"mensaje not a text", getPdf, json(R"({"status":"success","mensaje":7})"), nullptr, "/getPdf failed: the reply has no text mensaje", {}},
-    {"empty payload list", registro, json(R"({"status":"success","mensaje":"ok","user":[]})"), nullptr, "/registro failed: the user list is empty", {}},
-    {"missing payload list", barRegistro, json(R"({"status":"success","mensaje":"ok"})"), nullptr, "/registrobar failed: the success reply has no bares list", {}},
-    {"payload of non-objects", misbares, json(R"({"status":"success","mensaje":"ok","bares":["b1"]})"), nullptr,
-     "/misbares failed: the bares list holds something that is not an object", {}},
+    {"body not JSON, status line still written",
+     login,
+     json("<html>Bad gateway</html>", 502),
+     nullptr,
+     "/login failed: the reply is not JSON",
+     {"Status code: 502"}},
+    {"a JSON list",
+     misbares,
+     json(R"([{"status":"success","mensaje":"x"}])"),
+     nullptr,
+     "/misbares failed: the reply is JSON but not an object",
+     {}},
+    {"no mensaje",
+     deleteMiBar,
+     json(R"({"status":"success"})"),
+     nullptr,
+     "/misbares failed: the reply has no text mensaje",
+     {}},
+    {"mensaje not a text",
+     getPdf,
+     json(R"({"status":"success","mensaje":7})"),
+     nullptr,
+     "/getPdf failed: the reply has no text mensaje",
+     {}},
+    {"empty payload list",
+     registro,
+     json(R"({"status":"success","mensaje":"ok","user":[]})"),
+     nullptr,
+     "/registro failed: the user list is empty",
+     {}},
+    {"missing payload list",
+     barRegistro,
+     json(R"({"status":"success","mensaje":"ok"})"),
+     nullptr,
+     "/registrobar failed: the success reply has no bares list",
+     {}},
+    {"payload of non-objects",
+     misbares,
+     json(R"({"status":"success","mensaje":"ok","bares":["b1"]})"),
+     nullptr,
+     "/misbares failed: the bares list holds something that is not an object",
+     {}},
 };
 
 TEST(AppConfigTest, BaseUrlIsSchemeHostAndPortOnly)
@@ -156,13 +245,15 @@ TEST_F(CallTest, RepliesBecomeResultsOrErrors)
 
 TEST_F(CallTest, RequestOnTheWire)
 {
-    server.script({json(R"({"status":"success","mensaje":"ok","user":[{"_id":"u1"}],"barupdated":[{"_id":"b1"}]})")});
+    server.script(
+        {json(R"({"status":"success","mensaje":"ok","user":[{"_id":"u1"}],"barupdated":[{"_id":"b1"}]})")});
     // Member order is the order of first setting, not alphabetical; non-ASCII goes as UTF-8.
     Json bar = Json::object();
     bar["nombre"] = "Café Ñandú";
     bar["address"] = "Calle Mayor 1";
     bar["iduser"] = nullptr;
-    const QByteArray barBytes = "{\"nombre\":\"Caf\xc3\xa9 \xc3\x91\x61nd\xc3\xba\",\"address\":\"Calle Mayor 1\",\"iduser\":null}";
+    const QByteArray barBytes =
+        "{\"nombre\":\"Caf\xc3\xa9 \xc3\x91\x61nd\xc3\xba\",\"address\":\"Calle Mayor 1\",\"iduser\":null}";
 
     // Signed out: the header is there, empty.
     outcomeOf(users.updateUser(bar));
@@ -214,7 +305,8 @@ TEST_F(CallTest, NoServiceIsAnError)
     UserProvider nowhere(ServiceClient(session.store, QStringLiteral("http://127.0.0.1:%1").arg(closedPort)));
     testsupport::LogCapture log;
     const Outcome out = outcomeOf(nowhere.loginMap(parse(R"({"email":"a@b.es"})")));
-    EXPECT_TRUE(out.error.startsWith("service call /login failed: no reply from the service")) << out.error.toStdString();
+    EXPECT_TRUE(out.error.startsWith("service call /login failed: no reply from the service"))
+        << out.error.toStdString();
     EXPECT_TRUE(log.console().isEmpty()) << "no status line without a reply";
 }
 

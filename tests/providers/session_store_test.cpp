@@ -18,9 +18,9 @@ struct MoveCase
     QMap<QString, QString> preferences;
     QMap<QString, QString> protectedBefore;
     QMap<QString, QString> protectedAfter;
-    QString token;       // readToken afterwards
-    const char *user;    // readUser afterwards, as JSON, or nullptr for none
-    QStringList writes;  // keys written to the protected store by the move
+    QString token;      // readToken afterwards
+    const char *user;   // readUser afterwards, as JSON, or nullptr for none
+    QStringList writes; // keys written to the protected store by the move
 };
 
 TEST(SessionStoreTest, MovesTheEarlierVersionsEntriesOnce)
@@ -79,11 +79,12 @@ TEST(SessionStoreTest, OperationsStartedDuringTheMoveWaitForIt)
     auto saved = s.store.saveUser(Json::parse(R"({"_id":"new"})"));
     ASSERT_TRUE(settled(saved));
     EXPECT_EQ(valueOf(token), "tok-old-3");
-    const QStringList move{"read objTokenRoleId", "answered objTokenRoleId", "write objTokenRoleId",
-                           "wrote objTokenRoleId", "read usuario",           "answered usuario",
-                           "write usuario",        "wrote usuario"};
+    const QStringList move{
+        "read objTokenRoleId", "answered objTokenRoleId", "write objTokenRoleId", "wrote objTokenRoleId",
+        "read usuario",        "answered usuario",        "write usuario",        "wrote usuario"};
     EXPECT_EQ(s.data->events.mid(0, move.size()), move);
-    EXPECT_EQ(s.data->entries.value(userKey), R"({"_id":"new"})") << "the move must not overwrite the newer record";
+    EXPECT_EQ(s.data->entries.value(userKey), R"({"_id":"new"})")
+        << "the move must not overwrite the newer record";
 }
 
 TEST(SessionStoreTest, WritesGoOneAfterTheOther)
@@ -91,7 +92,8 @@ TEST(SessionStoreTest, WritesGoOneAfterTheOther)
     MemorySession s;
     testsupport::registerSecret("tok-new-4");
     settled(s.store.readToken()); // the move, with nothing to move
-    const QStringList tokenThenUser{"write objTokenRoleId", "wrote objTokenRoleId", "write usuario", "wrote usuario"};
+    const QStringList tokenThenUser{"write objTokenRoleId", "wrote objTokenRoleId", "write usuario",
+                                    "wrote usuario"};
 
     s.data->events.clear();
     settled(s.store.saveLogin("tok-new-4", Json::parse(R"({"_id":"u1","token":"tok-new-4"})")));
@@ -158,13 +160,15 @@ TEST(SessionStoreTest, RealSecretService)
     auto preferences = std::make_shared<QMap<QString, QString>>();
     preferences->insert(tokenKey, token);
 
-    SessionStore first(std::make_unique<KeychainStore>(service), std::make_unique<MemoryPreferences>(preferences));
+    SessionStore first(std::make_unique<KeychainStore>(service),
+                       std::make_unique<MemoryPreferences>(preferences));
     EXPECT_EQ(valueOf(first.readToken()), token);
     ASSERT_FALSE(first.isMemoryOnly()) << "the Secret Service refused";
     settled(first.saveUser(Json::parse(R"({"_id":"u1","nombre":"José"})")));
 
     // A later run reads what the first one stored.
-    SessionStore next(std::make_unique<KeychainStore>(service), std::make_unique<MemoryPreferences>(preferences));
+    SessionStore next(std::make_unique<KeychainStore>(service),
+                      std::make_unique<MemoryPreferences>(preferences));
     EXPECT_EQ(valueOf(next.readToken()), token);
     EXPECT_EQ(valueOf(next.readUser())->dump(), R"({"_id":"u1","nombre":"José"})");
     settled(next.clear());

@@ -40,4 +40,7 @@ template <class T> T valueOf(const QFuture<T> &f)
 }
 
 // Readable QString values in assertion messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

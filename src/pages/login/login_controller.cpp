@@ -16,6 +16,12 @@ QFuture<Json> LoginController::loginRes(const Json &form)
         .unwrap();
 }
 
-QFuture<Json> LoginController::resetPas(const Json &form) { return userProvider.resetPas(form); }
+QFuture<Json> LoginController::resetPas(const Json &form)
+{
+    return userProvider.resetPas(form);
+}
 
-QFuture<void> LoginController::delToken() { return userProvider.session().clear(); }
+QFuture<void> LoginController::delToken()
+{
+    return userProvider.session().clear();
+}

@@ -10,8 +10,7 @@ class MenusController : public QObject
 public:
     explicit MenusController(ServiceClient client = ServiceClient(), QObject *parent = nullptr)
         : QObject(parent), menusProvider(std::move(client))
-    {
-    }
+    {}
 
     // `menu` is the screen's own record and must outlive this controller: when a result arrives the
     // console shows the record as it is then, which may differ from what was sent.

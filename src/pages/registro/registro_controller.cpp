@@ -1,3 +1,6 @@
 #include "pages/registro/registro_controller.h"
 
-QFuture<Json> RegistroController::registroRes(const Json &form) { return userProvider.registroMap(form); }
+QFuture<Json> RegistroController::registroRes(const Json &form)
+{
+    return userProvider.registroMap(form);
+}
