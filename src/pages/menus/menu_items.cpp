@@ -88,6 +88,7 @@ PlatoLine::PlatoLine(const Json &plato, QWidget *parent) : QWidget(parent)
     m_nombre = smallLabel(spaced(plato, "nombre"));
     m_precio = smallLabel(spaced(plato, "precio"));
     m_borrar = new IconButton(kCancelGlyph, MyColors::red, 20, QStringLiteral("Borrar"));
+    m_borrar->setFixedSize(28, 28); // a compact line: less padding than a standalone icon button
     row->addWidget(m_nombre);
     row->addWidget(m_precio);
     row->addWidget(m_borrar);
@@ -97,6 +98,8 @@ PlatoLine::PlatoLine(const Json &plato, QWidget *parent) : QWidget(parent)
 TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
     : QWidget(parent), m_position(position), m_name(nameField)
 {
+    // never squeezed below its natural height: the list scrolls instead
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 20, 0, 0);
     column->setSpacing(0);

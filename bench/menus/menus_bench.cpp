@@ -1,0 +1,159 @@
+// Keystroke and add-dish cost on the menu composer with real widgets, offscreen: from the key event (or
+// the click) to the repainted window. Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
+#include "my_app.h"
+#include "pages/menus/menu_items.h"
+#include "pages/menus/menus.h"
+#include "utils/icons.h"
+#include "utils/log.h"
+#include "utils/text_form.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPlatos = 20;
+
+// One composer per size for the whole run: building 200 dish types is not what is measured.
+MenusState *composer(int tipos)
+{
+    static std::map<int, std::unique_ptr<MenusState>> screens;
+    auto &slot = screens[tipos];
+    if (!slot) {
+        slot = std::make_unique<MenusState>(QVariantMap{{QStringLiteral("idbar"), QStringLiteral("bar-1")}});
+        for (int i = 0; i < tipos; ++i) {
+            slot->addTipoPlato(QStringLiteral("Tipo %1").arg(i + 1));
+            for (int j = 0; j < kPlatos; ++j)
+                slot->addPlatos(i, Json{{"nombre", "Merluza a la plancha"}, {"precio", "12,50"}});
+        }
+        slot->resize(560, 760);
+        slot->show();
+        QCoreApplication::processEvents();
+    }
+    return slot.get();
+}
+
+// Second argument: 0 repaints the window as the event loop would (all of it, not only the dirty
+// part); 1 grabs it to a pixmap, which also walks every widget of the tree (QWidget::render).
+void settleAndPaint(QWidget *window, bool grab)
+{
+    QCoreApplication::sendPostedEvents(); // layout requests the change posted
+    if (grab)
+        benchmark::DoNotOptimize(window->grab());
+    else
+        window->repaint();
+}
+
+// Per-event times, so the report carries the median and the slow tail, not only the mean.
+class Samples
+{
+public:
+    void start() { m_t0 = Clock::now(); }
+    void stop() { m_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - m_t0).count()); }
+    void report(benchmark::State &st)
+    {
+        if (m_ms.empty())
+            return;
+        std::sort(m_ms.begin(), m_ms.end());
+        st.counters["median_ms"] = m_ms[m_ms.size() / 2];
+        st.counters["p95_ms"] = m_ms[m_ms.size() * 95 / 100];
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point m_t0;
+    std::vector<double> m_ms;
+};
+
+// Alternating a letter and Backspace keeps the text short; both are keystrokes.
+void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)
+{
+    field->setFocus();
+    bool erase = false;
+    Samples samples;
+    for (auto _ : st) {
+        samples.start();
+        QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
+        settleAndPaint(s, st.range(1) != 0);
+        samples.stop();
+        erase = !erase;
+    }
+    samples.report(st);
+}
+
+void BM_KeyInMenuName(benchmark::State &st)
+{
+    MenusState *s = composer(int(st.range(0)));
+    typeInto(st, s, s->nombreField());
+}
+
+void BM_KeyInDishTypeName(benchmark::State &st)
+{
+    MenusState *s = composer(int(st.range(0)));
+    menus::TipoPlatoItem *item = s->item(std::min(39, s->itemCount() - 1)); // the 40th
+    s->tiposScroll()->ensureWidgetVisible(item->nameField());
+    QCoreApplication::processEvents();
+    typeInto(st, s, item->nameField());
+}
+
+void BM_AddDishToLastType(benchmark::State &st)
+{
+    MenusState *s = composer(int(st.range(0)));
+    const int last = s->itemCount() - 1;
+    menus::TipoPlatoItem *item = s->item(last);
+    s->tiposScroll()->ensureWidgetVisible(item->addPlatoButton());
+    QCoreApplication::processEvents();
+    Samples samples;
+    for (auto _ : st) {
+        samples.start();
+        QTest::mouseClick(item->addPlatoButton(), Qt::LeftButton);
+        settleAndPaint(s, st.range(1) != 0);
+        samples.stop();
+        st.PauseTiming();
+        s->delPlato(last, item->lineCount() - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
+    }
+    samples.report(st);
+}
+
+// The console line a dish-type name edit and an added dish write: the whole record in its text form.
+void BM_TextFormOfMenu(benchmark::State &st)
+{
+    const Json &menu = composer(int(st.range(0)))->menuRecord();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(textFormSafe(menu));
+}
+
+// dish types (20 dishes each) x paint mode
+#define MENUS_SIZES ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"tipos", "grab"})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_KeyInMenuName)->MENUS_SIZES;
+BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
+BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
+BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyTheme(app);
+    // the console lines are still composed; only their printing is left out
+    applog::setSink([](applog::Channel, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
