@@ -1,5 +1,7 @@
 #include "my_app.h"
 
+#include "pages/bares/bares.h"
+#include "pages/bares/misbares.h"
 #include "pages/inicio/inicio.h"
 #include "pages/menus/menus.h"
 #include "utils/colors.h"
@@ -18,8 +20,8 @@ RouteTable routeTable()
         {QStringLiteral("registro"), [] { return std::make_unique<Placeholder>(QStringLiteral("REGISTRO")); }},
         {QStringLiteral("login"), [] { return std::make_unique<Placeholder>(QStringLiteral("LOGIN")); }},
         {QStringLiteral("usuario"), [] { return std::make_unique<Placeholder>(QStringLiteral("USUARIO")); }},
-        {QStringLiteral("bares"), [] { return std::make_unique<Placeholder>(QStringLiteral("Registro bar")); }},
-        {QStringLiteral("misbares"), [] { return std::make_unique<Placeholder>(QStringLiteral("MIS BARES")); }},
+        {QStringLiteral("bares"), [] { return std::make_unique<Bares>(); }},
+        {QStringLiteral("misbares"), [] { return std::make_unique<Misbares>(); }},
         {QStringLiteral("menus"), [] { return std::make_unique<Menus>(); }},
     };
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "pages/bares/bares_controller.h"
+#include "providers/getstates_provider.h"
+#include "utils/json.h"
+#include "utils/navigator.h"
+#include "utils/widgets.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+class FormField;
+class QComboBox;
+class QLabel;
+
+// Glyphs of the two bar screens that the shared icon set lacks.
+namespace BarIcons {
+inline const QString localBar = QStringLiteral("\ue540"); // cocktail glass
+inline const QString localPostOffice = QStringLiteral("\ue554");
+inline const QString personOutline = QStringLiteral("\ue7ff");
+inline const QString phoneAndroid = QStringLiteral("\ue324");
+inline const QString cancel = QStringLiteral("\ue5c9"); // circled cross
+} // namespace BarIcons
+
+// Registration of a new bar for the signed-in user.
+class Bares : public Screen
+{
+public:
+    ScreenState *createState(const QVariantMap &arguments) override;
+};
+
+class BaresState : public ScreenState
+{
+    Q_OBJECT
+public:
+    explicit BaresState(ServiceClient client = ServiceClient());
+
+    // The hint item at the top of each drop-down list; never offered as a choice.
+    static constexpr int kHintRow = 0;
+
+    const Json &bar() const { return objBar; }
+    const Json &user() const { return objUser; }
+    const QString &municipioLabel() const { return municipioHint; }
+    // "nombre", "tel", "address" or "cp"
+    FormField *field(const char *key) const;
+    QComboBox *provinceList() const { return m_provinceList; }
+    QComboBox *municipioList() const { return m_municipioList; }
+    PieceButton *registroButton() const { return m_registro; }
+    QLabel *messageLine() const { return m_messageLine; }
+    QLabel *noMensajeLine() const { return m_noMensaje; }
+
+protected:
+    void refresh() override;
+
+private:
+    void getObjFromStorage();
+    QWidget *_fields();
+    QWidget *_dropDowns();
+    void chooseProvince(const QString &nombre);
+    void chooseMunicipio(const QString &nombre);
+    void registro();
+    void setBarRegister(QFuture<Json> result);
+
+    Json objBar = Json::object();
+    std::span<const Provincia> provincias = tablaProvincias();
+    std::array<FormField *, 4> formKey{};
+    Widgets pieces;
+    BaresController controller;
+    QString mensaje;
+    Json objUser = Json::object();
+    SessionStore &storage = SessionStore::instance();
+    std::optional<QString> selectedProvince;
+    const Provincia *provinceEntry = nullptr;
+    QString municipioHint;
+
+    QComboBox *m_provinceList = nullptr;
+    QComboBox *m_municipioList = nullptr;
+    const Provincia *m_townsShown = nullptr; // whose towns the municipality list holds
+    PieceButton *m_registro = nullptr;
+    QLabel *m_noMensaje = nullptr;
+    QLabel *m_messageLine = nullptr;
+};

@@ -1,0 +1,296 @@
+#include "pages/bares/misbares.h"
+
+#include "pages/bares/bares.h"
+#include "providers/session_store.h"
+#include "utils/colors.h"
+#include "utils/form_field.h"
+#include "utils/icons.h"
+#include "utils/log.h"
+#include "utils/screen_frame.h"
+#include "utils/text_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+struct EditSpec
+{
+    const char *label;
+    const QString &icon;
+    const char *key;
+};
+
+const EditSpec kEditFields[] = {
+    {"nombre", BarIcons::personOutline, "nombre"},
+    {"teléfono", BarIcons::phoneAndroid, "tel"},
+    {"dirección", BarIcons::localBar, "address"},
+    {"código postal", BarIcons::localPostOffice, "cp"},
+};
+
+const std::pair<const char *, const char *> kDetailLines[] = {
+    {"tel: ", "tel"},           {"dirección: ", "address"}, {"CP: ", "cp"},
+    {"provincia: ", "provincia"}, {"municipio: ", "municipio"},
+};
+
+// A member as the list shows it; a member the record lacks shows as nothing.
+QString shownValue(const Json &bar, const char *key)
+{
+    const auto it = bar.find(key);
+    if (it == bar.end() || it->is_null())
+        return {};
+    return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+}
+
+// What a refused call gives: {mensaje} alone (a bar always carries its _id).
+bool isFailure(const Json &result)
+{
+    return result.is_object() && result.size() == 1 && result.contains("mensaje");
+}
+
+QFont boldFont(int pixelSize)
+{
+    QFont f;
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+ScreenState *Misbares::createState(const QVariantMap &) { return new MisbaresState; }
+
+MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client))
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("misbaresBody"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->addWidget(_editForm());
+
+    m_messageLine = makeMessageLine();
+    column->addWidget(m_messageLine);
+
+    m_noHayBares = new QLabel(QStringLiteral("no hay bares"));
+    m_noHayBares->setObjectName(QStringLiteral("noHayBares"));
+    column->addWidget(m_noHayBares);
+
+    // grows to its full length inside the scrolling body
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("listaBares"));
+    m_listColumn = new QVBoxLayout(m_list);
+    m_listColumn->setContentsMargins(0, 0, 0, 0);
+    m_listColumn->setSpacing(16);
+    column->addWidget(m_list);
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("misbaresScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+
+    frame()->setAppBar(standardAppBar(QStringLiteral("MIS BARES")));
+    frame()->setBody(scroll);
+    refresh();
+    getObjFromStorage();
+}
+
+QWidget *MisbaresState::_editForm()
+{
+    m_editForm = new QWidget;
+    m_editForm->setObjectName(QStringLiteral("editForm"));
+    auto *column = new QVBoxLayout(m_editForm);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto *heading = new QLabel(QStringLiteral("ACTUALICE SU BAR"));
+    heading->setFont(boldFont(20));
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+
+    for (size_t i = 0; i < m_editFields.size(); ++i) {
+        const EditSpec &spec = kEditFields[i];
+        auto *f = new FormField(QString(), spec.icon);
+        f->setObjectName(QStringLiteral("edit_") + QLatin1String(spec.key));
+        f->setLabelText(QString::fromUtf8(spec.label));
+        connect(f, &FormField::textEdited, this, [this, key = spec.key](const QString &text) {
+            if (barEditRow)
+                setState([&] { listaBares[*barEditRow][key] = toStd(text); });
+        });
+        connect(f, &FormField::submitted, this, [this] { m_actualizar->press(); });
+        m_editFields[i] = f;
+        column->addWidget(f);
+    }
+
+    m_actualizar = pieces.buttonPage(makeOptions({
+        {QStringLiteral("textButton"), QStringLiteral("ACTUALIZAR")},
+        {QStringLiteral("onPressed"), callback([this] { actualizar(); })},
+    }));
+    m_actualizar->setObjectName(QStringLiteral("actualizar"));
+    column->addSpacing(8);
+    column->addWidget(m_actualizar, 0, Qt::AlignHCenter);
+    return m_editForm;
+}
+
+FormField *MisbaresState::editField(const char *key) const
+{
+    for (size_t i = 0; i < m_editFields.size(); ++i)
+        if (qstrcmp(kEditFields[i].key, key) == 0)
+            return m_editFields[i];
+    return nullptr;
+}
+
+void MisbaresState::getObjFromStorage()
+{
+    SessionStore::instance().readUser().then(this, [this](const std::optional<Json> &user) {
+        if (!user)
+            return;
+        setState([&] { objUser = *user; });
+        controller.misbares(objUser)
+            .then(this,
+                  [this](const Json &lista) {
+                      setState([&] {
+                          // a refused listing is a list holding only its message: show that, list nothing
+                          if (lista.size() == 1 && isFailure(lista[0]))
+                              mensaje = textMember(lista[0], "mensaje");
+                          else
+                              listaBares = lista;
+                      });
+                  })
+            .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+    });
+}
+
+MisbaresState::BarItem MisbaresState::barItem(size_t row)
+{
+    BarItem item;
+    item.box = new QWidget;
+    item.box->setObjectName(QStringLiteral("bar%1").arg(row));
+    auto *column = new QVBoxLayout(item.box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+
+    auto *top = new QHBoxLayout;
+    item.nombre = new QLabel;
+    item.nombre->setFont(boldFont(22));
+    top->addWidget(item.nombre, 1);
+    item.editar = new IconButton(Icons::edit, MyColors::black, 24, QStringLiteral("Editar"));
+    connect(item.editar, &QToolButton::clicked, this, [this, row] { editar(row); });
+    top->addWidget(item.editar);
+    item.borrar = new IconButton(BarIcons::cancel, MyColors::red, 24, QStringLiteral("Borrar"));
+    connect(item.borrar, &QToolButton::clicked, this, [this, row] { borrar(row); });
+    top->addWidget(item.borrar);
+    column->addLayout(top);
+
+    for (QLabel *&line : item.lines) {
+        line = new QLabel;
+        line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        column->addWidget(line);
+    }
+
+    // the list makes a fresh factory for each of its buttons
+    item.crearMenu = Widgets().buttonMenu(makeOptions({
+        {QStringLiteral("textButton"), QStringLiteral("CREAR MENÚ")},
+        {QStringLiteral("onPressed"), callback([this, row] { crearMenu(row); })},
+    }));
+    column->addSpacing(6);
+    column->addWidget(item.crearMenu, 0, Qt::AlignLeft);
+    return item;
+}
+
+void MisbaresState::misBares()
+{
+    for (const BarItem &item : m_items)
+        delete item.box;
+    m_items.clear();
+    for (size_t row = 0; row < listaBares.size(); ++row) {
+        m_items.push_back(barItem(row));
+        m_listColumn->addWidget(m_items.back().box);
+    }
+}
+
+void MisbaresState::editar(size_t row)
+{
+    setState([&] { barEditRow = row; });
+    // filled on every "Editar", not on refresh: refresh must leave a field being typed in alone
+    for (size_t i = 0; i < m_editFields.size(); ++i)
+        m_editFields[i]->setText(shownValue(listaBares[row], kEditFields[i].key));
+}
+
+void MisbaresState::actualizar()
+{
+    if (!barEditRow)
+        return;
+    const size_t row = *barEditRow;
+    const Json sent = listaBares[row];
+    updateMiBar(controller.updateMiBar(sent), row, sent);
+    applog::console(QStringLiteral("misbares 143: ") + textFormSafe(sent));
+}
+
+void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &sent)
+{
+    result
+        .then(this,
+              [this, row, sent](const Json &updated) {
+                  setState([&] {
+                      mensaje = textMember(updated, "mensaje");
+                      // a refused update leaves the bar as it was
+                      if (isFailure(updated))
+                          return;
+                      // the service's record replaces the entry, but what was typed while the
+                      // update travelled stays, as the fields still show it
+                      Json &entry = listaBares[row];
+                      Json merged = updated;
+                      for (const auto &[key, value] : entry.items()) {
+                          const auto before = sent.find(key);
+                          if (before == sent.end() || *before != value)
+                              merged[key] = value;
+                      }
+                      entry = std::move(merged);
+                  });
+              })
+        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+}
+
+void MisbaresState::borrar(size_t row)
+{
+    // the bar stays listed until the screen is opened again
+    showResultMessage(controller.deleteMiBar(listaBares[row]));
+}
+
+void MisbaresState::showResultMessage(QFuture<Json> result)
+{
+    result.then(this, [this](const Json &r) { setState([&] { mensaje = textMember(r, "mensaje"); }); })
+        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+}
+
+void MisbaresState::crearMenu(size_t row)
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->pushNamed(QStringLiteral("menus"), {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
+}
+
+void MisbaresState::refresh()
+{
+    m_editForm->setVisible(barEditRow.has_value());
+    showMessage(m_messageLine, mensaje);
+    m_messageLine->show(); // always present, even empty
+
+    m_noHayBares->setVisible(listaBares.empty());
+    m_list->setVisible(!listaBares.empty());
+    if (m_items.size() != listaBares.size())
+        misBares();
+    for (size_t row = 0; row < m_items.size(); ++row) {
+        const Json &bar = listaBares[row];
+        BarItem &item = m_items[row];
+        item.nombre->setText(QLatin1Char(' ') + shownValue(bar, "nombre"));
+        for (size_t i = 0; i < item.lines.size(); ++i) {
+            const auto &[label, key] = kDetailLines[i];
+            item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
+        }
+    }
+}

@@ -1,0 +1,209 @@
+#include "pages/bares/misbares.h"
+
+#include "bares_support.h"
+#include "support/log_capture.h"
+#include "utils/form_field.h"
+#include "utils/icons.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using bares_test::Account;
+
+namespace {
+
+const Json kBarA = {{"nombre", "Casa Pepe"}, {"tel", "947111222"}, {"address", "Plaza Mayor 2"},
+                    {"cp", "09001"},         {"provincia", "BURGOS"}, {"municipio", "Lerma"}};
+// no province chosen, so no provincia or municipio key
+const Json kBarB = {{"nombre", "El Rincón"}, {"tel", "975333444"}, {"address", "Calle Real 5"}, {"cp", "42001"}};
+
+std::unique_ptr<MisbaresState> openScreen(ServiceClient client = ServiceClient())
+{
+    auto state = std::make_unique<MisbaresState>(std::move(client));
+    state->resize(480, 900);
+    state->show();
+    return state;
+}
+
+bool waitForItems(const MisbaresState &s, size_t count)
+{
+    return QTest::qWaitFor([&] { return s.items().size() == count; }, 10000);
+}
+
+bool waitForMessage(const MisbaresState &s, const QString &mensaje)
+{
+    return QTest::qWaitFor([&] { return s.messageLine()->text() == mensaje + " "; }, 10000);
+}
+
+QStringList shown(const MisbaresState::BarItem &item)
+{
+    QStringList texts{item.nombre->text()};
+    for (const QLabel *line : item.lines)
+        texts << line->text();
+    return texts;
+}
+
+// Stands in for the menu composer: keeps the arguments it was opened with.
+struct MenusRecorder : Screen
+{
+    static inline QVariantMap arguments;
+    ScreenState *createState(const QVariantMap &args) override
+    {
+        arguments = args;
+        return new ScreenState;
+    }
+};
+
+} // namespace
+
+TEST(Misbares, UserWithoutBarsSeesNoHayBares)
+{
+    Account::signedIn();
+    auto s = openScreen();
+    QTest::qWait(300);
+    EXPECT_TRUE(s->noHayBares()->isVisible());
+    EXPECT_EQ(s->noHayBares()->text(), "no hay bares");
+    EXPECT_TRUE(s->messageLine()->isVisible());
+    EXPECT_TRUE(s->messageLine()->text().trimmed().isEmpty());
+    EXPECT_FALSE(s->editForm()->isVisible());
+    EXPECT_TRUE(s->items().empty());
+}
+
+TEST(Misbares, RefusedListShowsItsMessageAndNoBar)
+{
+    const Account account = Account::signedIn();
+    account.addBar(kBarA);
+    account.saveSession(QStringLiteral("not-a-session-token"));
+    auto s = openScreen();
+    ASSERT_TRUE(waitForMessage(*s, "La sesión no es válida: inicia sesión de nuevo"));
+    EXPECT_TRUE(s->items().empty());
+    EXPECT_TRUE(s->bares().empty());
+    EXPECT_TRUE(s->noHayBares()->isVisible());
+}
+
+TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
+{
+    const Account account = Account::signedIn();
+    const Json a = account.addBar(kBarA);
+    const Json b = account.addBar(kBarB);
+    testsupport::LogCapture log;
+    auto s = openScreen();
+    ASSERT_TRUE(waitForItems(*s, 2));
+    EXPECT_EQ(shown(s->items()[0]), QStringList({" Casa Pepe", "tel: 947111222", "dirección: Plaza Mayor 2",
+                                                 "CP: 09001", "provincia: BURGOS", "municipio: Lerma"}));
+    // keys the record lacks show as nothing after their label
+    EXPECT_EQ(shown(s->items()[1]).mid(4), QStringList({"provincia: ", "municipio: "}));
+    EXPECT_EQ(s->items()[0].editar->accessibleName(), "Editar");
+    EXPECT_EQ(s->items()[0].borrar->toolTip(), "Borrar");
+    EXPECT_EQ(s->items()[0].crearMenu->text(), "CREAR MENÚ");
+    bares_test::screenshot(s.get(), "misbares_list");
+
+    QTest::mouseClick(s->items()[0].editar, Qt::LeftButton);
+    ASSERT_TRUE(s->editForm()->isVisible());
+    EXPECT_EQ(s->editField("nombre")->text(), "Casa Pepe");
+    QTest::mouseClick(s->items()[1].editar, Qt::LeftButton);
+    const std::pair<const char *, const char *> second[] = {
+        {"nombre", "El Rincón"}, {"tel", "975333444"}, {"address", "Calle Real 5"}, {"cp", "42001"}};
+    for (const auto &[key, text] : second)
+        EXPECT_EQ(s->editField(key)->text(), QString::fromUtf8(text)) << key;
+
+    QLineEdit *nombre = s->editField("nombre")->edit();
+    nombre->setFocus();
+    QTest::keyClicks(nombre, " II");
+    // the list item shows the typing at once; the field keeps focus and cursor
+    EXPECT_EQ(s->items()[1].nombre->text(), " El Rincón II");
+    EXPECT_EQ(s->items()[0].nombre->text(), " Casa Pepe");
+    EXPECT_TRUE(nombre->hasFocus());
+    EXPECT_EQ(nombre->cursorPosition(), nombre->text().size());
+    QTest::keyClicks(s->editField("cp")->edit(), "9");
+    EXPECT_EQ(s->items()[1].lines[2]->text(), "CP: 420019");
+    bares_test::screenshot(s.get(), "misbares_edit");
+
+    QTest::mouseClick(s->actualizarButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForMessage(*s, "Bar actualizado"));
+    ASSERT_FALSE(log.console().isEmpty());
+    EXPECT_TRUE(log.console().first().startsWith("misbares 143: {_id: " + textMember(b, "_id") +
+                                                 ", nombre: El Rincón II, tel: 975333444, address: Calle Real 5, "
+                                                 "cp: 420019"))
+        << log.console().first().toStdString();
+    const Json stored = account.storedBars();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]["nombre"], "Casa Pepe");
+    EXPECT_EQ(stored[1]["nombre"], "El Rincón II");
+    EXPECT_EQ(stored[1]["cp"], "420019");
+
+    // the entry is now the service's record: a second update sends it with its mensaje,
+    // and the list still follows the typing
+    EXPECT_EQ(s->barEdit(), &s->bares()[1]);
+    QTest::keyClicks(nombre, "I");
+    EXPECT_EQ(s->items()[1].nombre->text(), " El Rincón III");
+    log.clear();
+    QTest::mouseClick(s->actualizarButton(), Qt::LeftButton);
+    ASSERT_FALSE(log.console().isEmpty());
+    EXPECT_TRUE(log.console().first().contains("mensaje: Bar actualizado")) << log.console().first().toStdString();
+}
+
+TEST(Misbares, RefusedUpdateKeepsTheBarAndDeleteLeavesItListed)
+{
+    const Account account = Account::signedIn();
+    const Json a = account.addBar(kBarA);
+    account.addBar(kBarB);
+    auto s = openScreen();
+    ASSERT_TRUE(waitForItems(*s, 2));
+
+    // gone at the service behind the screen's back: the update is refused
+    testsupport::StandIn::shared().post(QStringLiteral("/misbares"), a, account.token, "deleteMiBar");
+    QTest::mouseClick(s->items()[0].editar, Qt::LeftButton);
+    QTest::keyClicks(s->editField("tel")->edit(), "0");
+    QTest::mouseClick(s->actualizarButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForMessage(*s, "No se encontró el bar entre los tuyos"));
+    ASSERT_NE(s->barEdit(), nullptr);
+    EXPECT_EQ(s->barEdit(), &s->bares()[0]);
+    EXPECT_EQ(s->barEdit()->value("nombre", ""), "Casa Pepe");
+    EXPECT_EQ(s->barEdit()->value("tel", ""), "9471112220");
+    EXPECT_EQ(s->editField("tel")->text(), "9471112220");
+
+    QTest::mouseClick(s->items()[1].borrar, Qt::LeftButton);
+    ASSERT_TRUE(waitForMessage(*s, "Bar borrado"));
+    EXPECT_TRUE(account.storedBars().empty());
+    ASSERT_EQ(s->items().size(), 2u);
+    EXPECT_EQ(s->items()[1].nombre->text(), " El Rincón");
+    // still listed, so it can be deleted again: the service no longer knows it
+    QTest::mouseClick(s->items()[1].borrar, Qt::LeftButton);
+    EXPECT_TRUE(waitForMessage(*s, "No se encontró el bar entre los tuyos"));
+}
+
+TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
+{
+    const Account account = Account::signedIn();
+    const Json a = account.addBar(kBarA);
+    account.addBar(kBarB);
+    Navigator nav({{QStringLiteral("misbares"), [] { return std::make_unique<Misbares>(); }},
+                   {QStringLiteral("menus"), [] { return std::make_unique<MenusRecorder>(); }}});
+    nav.resize(480, 900);
+    nav.show();
+    auto *s = qobject_cast<MisbaresState *>(nav.pushNamed(QStringLiteral("misbares")));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(waitForItems(*s, 2));
+    // whatever bar is under edit
+    QTest::mouseClick(s->items()[1].editar, Qt::LeftButton);
+    QTest::mouseClick(s->items()[0].crearMenu, Qt::LeftButton);
+    EXPECT_EQ(nav.top()->objectName(), "menus");
+    EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
+    EXPECT_EQ(nav.count(), 2);
+}
+
+TEST(Misbares, UnreachableServiceWritesTheConsoleAndKeepsTheScreen)
+{
+    Account::signedIn();
+    testsupport::LogCapture log;
+    auto s = openScreen(ServiceClient(SessionStore::instance(), QStringLiteral("http://127.0.0.1:1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.console().isEmpty(); }, 10000));
+    EXPECT_TRUE(log.console().first().contains("/misbares")) << log.console().first().toStdString();
+    EXPECT_TRUE(s->noHayBares()->isVisible());
+    EXPECT_TRUE(s->messageLine()->text().trimmed().isEmpty());
+}
