@@ -3,7 +3,10 @@
 #include "pages/bares/bares.h"
 #include "pages/bares/misbares.h"
 #include "pages/inicio/inicio.h"
+#include "pages/login/login.h"
 #include "pages/menus/menus.h"
+#include "pages/registro/registro.h"
+#include "pages/usuario/usuario.h"
 #include "utils/colors.h"
 #include "utils/placeholder.h"
 
@@ -17,9 +20,9 @@ RouteTable routeTable()
 {
     return {
         {QStringLiteral("inicio"), [] { return std::make_unique<Inicio>(); }},
-        {QStringLiteral("registro"), [] { return std::make_unique<Placeholder>(QStringLiteral("REGISTRO")); }},
-        {QStringLiteral("login"), [] { return std::make_unique<Placeholder>(QStringLiteral("LOGIN")); }},
-        {QStringLiteral("usuario"), [] { return std::make_unique<Placeholder>(QStringLiteral("USUARIO")); }},
+        {QStringLiteral("registro"), [] { return std::make_unique<Registro>(); }},
+        {QStringLiteral("login"), [] { return std::make_unique<Login>(); }},
+        {QStringLiteral("usuario"), [] { return std::make_unique<Usuario>(); }},
         {QStringLiteral("bares"), [] { return std::make_unique<Bares>(); }},
         {QStringLiteral("misbares"), [] { return std::make_unique<Misbares>(); }},
         {QStringLiteral("menus"), [] { return std::make_unique<Menus>(); }},

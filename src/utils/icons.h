@@ -22,6 +22,8 @@ inline const QString locationCity = QStringLiteral("\ue7f1");
 inline const QString euro = QStringLiteral("\uea15");
 inline const QString restaurant = QStringLiteral("\ue56c");
 inline const QString markunreadMailbox = QStringLiteral("\ue89b");
+inline const QString vpnKey = QStringLiteral("\ue0da");
+inline const QString phoneAndroid = QStringLiteral("\ue324");
 
 // The icon font at a pixel size; loads it on first use.
 QFont font(int pixelSize);

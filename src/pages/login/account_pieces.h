@@ -1,0 +1,62 @@
+#pragma once
+
+// Small pieces the three account screens share.
+
+#include "providers/service_call.h"
+#include "utils/form_field.h"
+#include "utils/icons.h"
+#include "utils/log.h"
+#include "utils/navigator.h"
+#include "utils/screen_frame.h"
+#include "utils/widgets.h"
+
+#include <QFuture>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace account {
+
+// A form's page button whose press runs `onPressed`.
+inline PieceButton *pageButton(const Widgets &pieces, const QString &text, Callback onPressed)
+{
+    return pieces.buttonPage(makeOptions({
+        {QStringLiteral("textButton"), text},
+        {QStringLiteral("onPressed"), callback(std::move(onPressed))},
+    }));
+}
+
+// The e-mail field of the account forms.
+inline FormField *emailField()
+{
+    auto *field = new FormField(QStringLiteral("Correo electrónico"), Icons::email);
+    field->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    return field;
+}
+
+// Return in `field` presses `button`, as a desktop form does.
+inline void submitsWith(FormField *field, PieceButton *button)
+{
+    QObject::connect(field, &FormField::submitted, button, &QAbstractButton::click);
+}
+
+// The column of a screen's body, centred and scrolling, set into `state`'s frame.
+inline QVBoxLayout *bodyColumn(ScreenState *state)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    state->frame()->setBody(centeredScrollBody(content));
+    return column;
+}
+
+// Applies a result on `context` when it arrives; dropped when `context` is gone first. A call that
+// failed below the reply only writes the console: the screen keeps its state.
+template <class Apply> void receive(QObject *context, QFuture<Json> pending, Apply apply)
+{
+    pending.then(context, std::move(apply)).onFailed(context, [](const ServiceError &e) {
+        applog::console(e.message());
+    });
+}
+
+} // namespace account
