@@ -22,6 +22,7 @@ inline const QString locationCity = QStringLiteral("\ue7f1");
 inline const QString euro = QStringLiteral("\uea15");
 inline const QString restaurant = QStringLiteral("\ue56c");
 inline const QString markunreadMailbox = QStringLiteral("\ue89b");
+inline const QString cancel = QStringLiteral("\ue5c9");
 inline const QString vpnKey = QStringLiteral("\ue0da");
 inline const QString phoneAndroid = QStringLiteral("\ue324");
 

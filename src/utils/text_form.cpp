@@ -4,62 +4,63 @@ namespace {
 
 bool isSecretKey(const std::string &key) { return key == "password" || key == "token"; }
 
-void write(const Json &v, bool safe, QString &out)
+void write(const Json &v, bool safe, std::string &out)
 {
     switch (v.type()) {
     case Json::value_t::object: {
-        out += u'{';
+        out += '{';
         bool first = true;
         for (auto it = v.begin(); it != v.end(); ++it) {
             if (safe && isSecretKey(it.key()))
                 continue;
             if (!first)
-                out += QLatin1String(", ");
+                out += ", ";
             first = false;
-            out += toQString(it.key());
-            out += QLatin1String(": ");
+            out += it.key();
+            out += ": ";
             write(it.value(), safe, out);
         }
-        out += u'}';
+        out += '}';
         break;
     }
     case Json::value_t::array: {
-        out += u'[';
+        out += '[';
         bool first = true;
         for (const auto &e : v) {
             if (!first)
-                out += QLatin1String(", ");
+                out += ", ";
             first = false;
             write(e, safe, out);
         }
-        out += u']';
+        out += ']';
         break;
     }
     case Json::value_t::string:
-        out += toQString(v.get_ref<const std::string &>());
+        out += v.get_ref<const std::string &>();
         break;
     case Json::value_t::null:
     case Json::value_t::discarded:
-        out += QLatin1String("null");
+        out += "null";
         break;
     default: // numbers and booleans as JSON writes them
-        out += toQString(v.dump());
+        out += v.dump();
         break;
     }
 }
 
 } // namespace
 
+// Built as UTF-8 and converted once: a large menu is written on every keystroke of some fields.
 QString textForm(const Json &value)
 {
-    QString out;
+    std::string out;
     write(value, false, out);
-    return out;
+    return toQString(out);
 }
 
 QString textFormSafe(const Json &value)
 {
-    QString out;
+    std::string out;
     write(value, true, out);
-    return out;
+    return toQString(out);
 }
