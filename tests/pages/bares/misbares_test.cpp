@@ -124,6 +124,8 @@ TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
     bares_test::screenshot(s.get(), "misbares_edit");
 
     QTest::mouseClick(s->actualizarButton(), Qt::LeftButton);
+    // typed while the update travels: kept, as the field still shows it
+    QTest::keyClicks(s->editField("address")->edit(), " bis");
     ASSERT_TRUE(waitForMessage(*s, "Bar actualizado"));
     ASSERT_FALSE(log.console().isEmpty());
     EXPECT_TRUE(log.console().first().startsWith("misbares 143: {_id: " + textMember(b, "_id") +
@@ -135,15 +137,18 @@ TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
     EXPECT_EQ(stored[0]["nombre"], "Casa Pepe");
     EXPECT_EQ(stored[1]["nombre"], "El Rincón II");
     EXPECT_EQ(stored[1]["cp"], "420019");
+    EXPECT_EQ(s->items()[1].lines[1]->text(), "dirección: Calle Real 5 bis");
 
-    // the entry is now the service's record: a second update sends it with its mensaje,
-    // and the list still follows the typing
+    // the entry is now the service's record: the list still follows the typing, and a second
+    // update sends the record with its mensaje
     EXPECT_EQ(s->barEdit(), &s->bares()[1]);
     QTest::keyClicks(nombre, "I");
     EXPECT_EQ(s->items()[1].nombre->text(), " El Rincón III");
     log.clear();
     QTest::mouseClick(s->actualizarButton(), Qt::LeftButton);
     ASSERT_FALSE(log.console().isEmpty());
+    EXPECT_TRUE(log.console().first().contains("nombre: El Rincón III, tel: 975333444, address: Calle Real 5 bis"))
+        << log.console().first().toStdString();
     EXPECT_TRUE(log.console().first().contains("mensaje: Bar actualizado")) << log.console().first().toStdString();
 }
 
