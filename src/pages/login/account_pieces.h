@@ -39,13 +39,20 @@ inline void submitsWith(FormField *field, PieceButton *button)
     QObject::connect(field, &FormField::submitted, button, &QAbstractButton::click);
 }
 
+// The column that lays out `box`'s form pieces.
+inline QVBoxLayout *formColumn(QWidget *box)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return column;
+}
+
 // The column of a screen's body, centred and scrolling, set into `state`'s frame.
 inline QVBoxLayout *bodyColumn(ScreenState *state)
 {
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = formColumn(content);
     state->frame()->setBody(centeredScrollBody(content));
     return column;
 }

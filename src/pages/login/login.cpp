@@ -61,9 +61,7 @@ QWidget *LoginState::_fields()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = account::formColumn(form);
 
     m_email = account::emailField();
     m_email->setObjectName(QStringLiteral("email"));
@@ -99,9 +97,7 @@ QWidget *LoginState::_sendEmail()
 {
     m_resetArea = new QWidget;
     m_resetArea->setObjectName(QStringLiteral("resetArea"));
-    auto *column = new QVBoxLayout(m_resetArea);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = account::formColumn(m_resetArea);
 
     m_resetEmail = account::emailField();
     m_resetEmail->setObjectName(QStringLiteral("resetEmail"));

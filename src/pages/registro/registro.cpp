@@ -38,9 +38,7 @@ QWidget *RegistroState::_fields()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("registroForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout *column = account::formColumn(form);
 
     // each keystroke stores the field's whole text under its service key
     auto keep = [this](FormField *field, const char *key) {

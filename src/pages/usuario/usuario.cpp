@@ -27,9 +27,7 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
 
     m_fields = new QWidget;
     m_fields->setObjectName(QStringLiteral("usuarioFields"));
-    auto *fields = new QVBoxLayout(m_fields);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(12);
+    QVBoxLayout *fields = account::formColumn(m_fields);
     auto edits = [this](FormField *field, const char *key) {
         connect(field, &FormField::textEdited, this,
                 [this, key](const QString &text) { setState([&] { objUser[key] = toStd(text); }); });
