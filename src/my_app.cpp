@@ -8,7 +8,6 @@
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
 #include "utils/colors.h"
-#include "utils/placeholder.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,12 +1,28 @@
-// Writes a PNG of every screen of the client into the folder given as the first argument.
+// Writes a PNG of every screen of the client into a folder. With the address of a running service
+// and an account's e-mail and password, it also signs in and shows the screens with data.
+//
+//   bar-screenshots <folder> [<serviceBaseUrl> <email> <password>]
 #include "my_app.h"
+#include "pages/bares/bares.h"
+#include "pages/bares/misbares.h"
 #include "pages/inicio/inicio.h"
+#include "pages/login/login.h"
+#include "pages/menus/menu_items.h"
+#include "pages/menus/menus.h"
+#include "pages/usuario/usuario.h"
+#include "utils/form_field.h"
+#include "utils/icons.h"
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
-#include <QTimer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <cstdio>
 
@@ -14,11 +30,21 @@ namespace {
 
 QDir outDir;
 QWidget *window = nullptr;
+Navigator *nav = nullptr;
 
 void settle()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return done();
 }
 
 void shot(const QString &name)
@@ -27,6 +53,126 @@ void shot(const QString &name)
     const QString path = outDir.filePath(name + QStringLiteral(".png"));
     window->grab().save(path);
     std::printf("%s\n", qPrintable(path));
+    std::fflush(stdout);
+}
+
+template <class State> State *push(const QString &route, const QVariantMap &args = {})
+{
+    auto *s = qobject_cast<State *>(nav->pushNamed(route, args));
+    settle();
+    return s;
+}
+
+// Types like a keyboard; Qt's ASCII key table has no accented letters, so those go as text events.
+void type(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(edit, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), {});
+    }
+}
+
+void choose(QComboBox *box, const QString &text)
+{
+    const int row = box->findText(text);
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+}
+
+void signedOutScreens()
+{
+    shot(QStringLiteral("inicio"));
+    auto *home = qobject_cast<InicioState *>(nav->top());
+    for (int cell : {1, 2, 4, 5, 7})
+        home->cellButton(cell)->click();
+    shot(QStringLiteral("inicio-winner"));
+    home->frame()->openDrawer();
+    shot(QStringLiteral("drawer"));
+
+    auto *login = push<LoginState>(QStringLiteral("login"));
+    login->entrarButton()->click();
+    shot(QStringLiteral("login-errors"));
+    login->olvidoButton()->click();
+    shot(QStringLiteral("login-reset"));
+    auto *registro = nav->pushNamed(QStringLiteral("registro"));
+    if (auto *b = registro->findChild<PieceButton *>())
+        b->click();
+    shot(QStringLiteral("registro-errors"));
+    push<UsuarioState>(QStringLiteral("usuario"));
+    shot(QStringLiteral("usuario-signed-out"));
+    auto *bares = push<BaresState>(QStringLiteral("bares"));
+    bares->registroButton()->click();
+    shot(QStringLiteral("bares-errors"));
+    push<MisbaresState>(QStringLiteral("misbares"));
+    shot(QStringLiteral("misbares-signed-out"));
+    push<MenusState>(QStringLiteral("menus"));
+    shot(QStringLiteral("menus"));
+}
+
+int signedInScreens(const QString &email, const QString &password)
+{
+    auto *login = push<LoginState>(QStringLiteral("login"));
+    type(login->emailField()->edit(), email);
+    type(login->passwordField()->edit(), password);
+    login->entrarButton()->click();
+    if (!waitFor([&] { return !login->messageLine()->isHidden(); }))
+        return std::fprintf(stderr, "screenshots: no answer to the sign-in\n"), 1;
+    shot(QStringLiteral("login-signed-in"));
+
+    auto *usuario = push<UsuarioState>(QStringLiteral("usuario"));
+    waitFor([&] { return !usuario->user().empty(); });
+    shot(QStringLiteral("usuario"));
+
+    const std::pair<const char *, const char *> bars[] = {{"BURGOS", "Aranda de Duero"}, {"SEVILLA", "Utrera"}};
+    for (const auto &[provincia, municipio] : bars) {
+        auto *bares = push<BaresState>(QStringLiteral("bares"));
+        type(bares->field("nombre")->edit(), QStringLiteral("Bar de ") + QString::fromUtf8(municipio));
+        type(bares->field("tel")->edit(), QStringLiteral("947000111"));
+        type(bares->field("address")->edit(), QStringLiteral("Plaza Mayor 1"));
+        type(bares->field("cp")->edit(), QStringLiteral("09400"));
+        choose(bares->provinceList(), QString::fromUtf8(provincia));
+        settle();
+        choose(bares->municipioList(), QString::fromUtf8(municipio));
+        bares->registroButton()->click();
+        waitFor([&] { return bares->noMensajeLine()->isHidden(); });
+        settle();
+    }
+    shot(QStringLiteral("bares-registered"));
+
+    auto *misbares = push<MisbaresState>(QStringLiteral("misbares"));
+    waitFor([&] { return !misbares->items().empty(); });
+    shot(QStringLiteral("misbares"));
+    if (misbares->items().empty())
+        return std::fprintf(stderr, "screenshots: no bars listed\n"), 1;
+    misbares->items().front().editar->click();
+    settle();
+    shot(QStringLiteral("misbares-edit"));
+
+    misbares->items().front().crearMenu->click();
+    auto *menus = qobject_cast<MenusState *>(nav->top());
+    if (!menus)
+        return std::fprintf(stderr, "screenshots: the menu composer did not open\n"), 1;
+    type(menus->nombreField(), QStringLiteral("Menú del día"));
+    type(menus->precioField(), QStringLiteral("14.50"));
+    const std::pair<const char *, std::vector<std::pair<const char *, const char *>>> tipos[] = {
+        {"Entrantes", {{"Ensalada mixta", "6"}, {"Sopa castellana", "7"}}},
+        {"Principales", {{"Lechazo asado", "18"}, {"Merluza a la romana", "15"}}},
+        {"Postres", {{"Natillas", "4"}}},
+    };
+    for (const auto &[tipo, platos] : tipos) {
+        menus->addTipoPlato(QString::fromUtf8(tipo));
+        for (const auto &[nombre, precio] : platos)
+            menus->addPlatos(menus->itemCount() - 1, Json{{"nombre", nombre}, {"precio", precio}});
+    }
+    settle();
+    shot(QStringLiteral("menus-composed"));
+    menus->sendButton()->click();
+    waitFor([&] { return !menus->mensajeText().isEmpty(); });
+    shot(QStringLiteral("menus-reply"));
+    return 0;
 }
 
 } // namespace
@@ -36,33 +182,30 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bar-screenshots <folder>\n");
+    if (argc != 2 && argc != 5) {
+        std::fprintf(stderr, "usage: bar-screenshots <folder> [<serviceBaseUrl> <email> <password>]\n");
         return 2;
     }
     outDir = QDir(QString::fromLocal8Bit(argv[1]));
     outDir.mkpath(QStringLiteral("."));
+    if (argc == 5) {
+        // point this run at the given service without touching the user's own settings
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings settings(QStringLiteral("bar-client"), QStringLiteral("bar-client"));
+        settings.setValue(QStringLiteral("serviceBaseUrl"), QString::fromLocal8Bit(argv[2]));
+        settings.sync();
+    }
     applyTheme(app);
 
     MyAppState state;
     window = state.build();
     window->show();
-    auto *nav = window->findChild<Navigator *>();
+    nav = window->findChild<Navigator *>();
 
-    shot(QStringLiteral("inicio"));
-    auto *home = qobject_cast<InicioState *>(nav->top());
-    for (int cell : {1, 2, 4, 5, 7})
-        home->cellButton(cell)->click();
-    shot(QStringLiteral("inicio-winner"));
-    home->frame()->openDrawer();
-    shot(QStringLiteral("drawer"));
-
-    for (const auto &[route, builder] : nav->routes()) {
-        if (route == QLatin1String("inicio"))
-            continue;
-        nav->pushNamed(route);
-        shot(route);
-    }
+    signedOutScreens();
+    int rc = 0;
+    if (argc == 5)
+        rc = signedInScreens(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     delete window;
-    return 0;
+    return rc;
 }
