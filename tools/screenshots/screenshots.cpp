@@ -9,6 +9,7 @@
 #include "pages/login/login.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
+#include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
@@ -97,9 +98,7 @@ void signedOutScreens()
     shot(QStringLiteral("login-errors"));
     login->olvidoButton()->click();
     shot(QStringLiteral("login-reset"));
-    auto *registro = nav->pushNamed(QStringLiteral("registro"));
-    if (auto *b = registro->findChild<PieceButton *>())
-        b->click();
+    push<RegistroState>(QStringLiteral("registro"))->registroButton()->click();
     shot(QStringLiteral("registro-errors"));
     push<UsuarioState>(QStringLiteral("usuario"));
     shot(QStringLiteral("usuario-signed-out"));
