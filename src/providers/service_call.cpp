@@ -58,8 +58,11 @@ Json payloadList(const CallSpec &callSpec, const Json &reply)
     return *it;
 }
 
-Json resultOf(const CallSpec &callSpec, const QString &text)
+} // namespace
+
+Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body)
 {
+    const QString text = decodeBody(contentType, body);
     Json reply = Json::parse(toStd(text), nullptr, false);
     if (reply.is_discarded())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
@@ -90,6 +93,8 @@ Json resultOf(const CallSpec &callSpec, const QString &text)
     return first;
 }
 
+namespace {
+
 void complete(const CallSpec &callSpec, QNetworkReply *reply, QPromise<Json> &promise)
 {
     try {
@@ -99,7 +104,7 @@ void complete(const CallSpec &callSpec, QNetworkReply *reply, QPromise<Json> &pr
                                QStringLiteral("no reply from the service (%1)").arg(reply->errorString()));
         if (callSpec.statusLine)
             applog::console(QStringLiteral("Status code: %1").arg(code.toInt()));
-        promise.addResult(resultOf(callSpec, decodeBody(reply->rawHeader("Content-Type"), reply->readAll())));
+        promise.addResult(decodeReply(callSpec, reply->rawHeader("Content-Type"), reply->readAll()));
     } catch (const ServiceError &e) {
         promise.setException(std::make_exception_ptr(e));
     }

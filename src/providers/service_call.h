@@ -50,6 +50,10 @@ struct CallSpec
     bool statusLine = false; // "Status code: <n>" on the console when a reply arrives
 };
 
+// The result of one reply body: read in the charset its Content-Type names, judged by its envelope and
+// shaped as the call says. Throws ServiceError when the reply gives no result.
+Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body);
+
 // Where calls go and whose token they carry; the product uses the defaults, tests their own.
 //
 // A screen consumes a pending result on its own object, so that a result arriving after the
