@@ -10,6 +10,8 @@
 #include <QPromise>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 ServiceError::ServiceError(QString path, QString cause)
     : m_path(std::move(path)), m_cause(std::move(cause)),
       m_what(QStringLiteral("service call %1 failed: %2").arg(m_path, m_cause).toUtf8())
@@ -42,6 +44,10 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
     return utf8.hasError() ? QString::fromLatin1(body) : text;
 }
 
+// Records nest a few levels; copying or writing one recurses once per level, so a reply nested tens of
+// thousands of levels deep would overflow the stack. Parsing itself does not recurse.
+constexpr int kMaxDepth = 100;
+
 Json payloadList(const CallSpec &callSpec, const Json &reply)
 {
     const auto it = reply.find(callSpec.payloadKey);
@@ -63,9 +69,18 @@ Json payloadList(const CallSpec &callSpec, const Json &reply)
 Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body)
 {
     const QString text = decodeBody(contentType, body);
-    Json reply = Json::parse(toStd(text), nullptr, false);
+    int depth = 0;
+    Json reply = Json::parse(
+        toStd(text),
+        [&depth](int d, Json::parse_event_t, const Json &) {
+            depth = std::max(depth, d);
+            return true;
+        },
+        false);
     if (reply.is_discarded())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
+    if (depth > kMaxDepth)
+        throw ServiceError(callSpec.path, QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
     if (!reply.is_object())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is JSON but not an object"));
     const auto mensaje = reply.find("mensaje");
