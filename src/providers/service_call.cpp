@@ -110,6 +110,14 @@ Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const 
 
 namespace {
 
+// Failures of the connection itself. Qt reports HTTP error statuses as errors too; those replies are
+// whole and are decoded like any other.
+bool cutShort(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
 void complete(const CallSpec &callSpec, QNetworkReply *reply, QPromise<Json> &promise)
 {
     try {
@@ -119,6 +127,10 @@ void complete(const CallSpec &callSpec, QNetworkReply *reply, QPromise<Json> &pr
                                QStringLiteral("no reply from the service (%1)").arg(reply->errorString()));
         if (callSpec.statusLine)
             applog::console(QStringLiteral("Status code: %1").arg(code.toInt()));
+        // What arrived before the connection broke may still parse; it is not the reply.
+        if (cutShort(reply->error()))
+            throw ServiceError(callSpec.path,
+                               QStringLiteral("the reply was cut short (%1)").arg(reply->errorString()));
         promise.addResult(decodeReply(callSpec, reply->rawHeader("Content-Type"), reply->readAll()));
     } catch (const ServiceError &e) {
         promise.setException(std::make_exception_ptr(e));
