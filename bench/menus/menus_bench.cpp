@@ -24,9 +24,11 @@ namespace {
 constexpr int kPlatos = 20;
 
 // One composer per size for the whole run: building 200 dish types is not what is measured.
+// Dropped before the application object goes, like any widget.
+std::map<int, std::unique_ptr<MenusState>> screens;
+
 MenusState *composer(int tipos)
 {
-    static std::map<int, std::unique_ptr<MenusState>> screens;
     auto &slot = screens[tipos];
     if (!slot) {
         slot = std::make_unique<MenusState>(QVariantMap{{QStringLiteral("idbar"), QStringLiteral("bar-1")}});
@@ -155,5 +157,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    screens.clear();
     return 0;
 }
