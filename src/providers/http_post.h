@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// What one POST gave. `status` is set as soon as the status line and headers have been read, so it is
+// known even when the body was then cut short; `error` is empty only for a whole reply.
+struct HttpReply
+{
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+    QString error;
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One HTTP/1.1 POST over its own connection (TLS with the default peer checks for https), run on the
+// calling thread's event loop: it never blocks, never retries, follows no redirect and has no time
+// limit. `headers` go out in the given order after Host, an empty value as `Name: `; Content-Length
+// and `Connection: close` follow them. `done` runs exactly once, later, on the calling thread, unless
+// the application object is destroyed first, in which case the call is dropped with it.
+void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
+              std::function<void(const HttpReply &)> done);
