@@ -1,5 +1,7 @@
 #include "utils/screen_frame.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -43,6 +45,9 @@ void ScreenFrame::setAppBar(QWidget *bar)
 void ScreenFrame::setBody(QWidget *body)
 {
     m_body = body;
+    // Tab reaches the controls inside, which the body scrolls into view; a stop of its own would be nameless
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(body))
+        area->setFocusPolicy(Qt::NoFocus);
     m_column->addWidget(body, 1);
 }
 
@@ -58,6 +63,8 @@ void ScreenFrame::openDrawer()
 {
     if (!m_drawer)
         return;
+    QWidget *focused = QApplication::focusWidget();
+    m_focusBeforeDrawer = isAncestorOf(focused) && !m_drawer->isAncestorOf(focused) ? focused : nullptr;
     layoutOverlays();
     m_scrim->show();
     m_scrim->raise();
@@ -73,7 +80,11 @@ void ScreenFrame::openDrawer()
 
 void ScreenFrame::closeDrawer()
 {
+    const bool focusInDrawer = m_drawer && m_drawer->isAncestorOf(QApplication::focusWidget());
     m_scrim->hide();
+    // keyboard users go on from the control that opened it
+    if (focusInDrawer && m_focusBeforeDrawer)
+        m_focusBeforeDrawer->setFocus(Qt::PopupFocusReason);
 }
 
 bool ScreenFrame::isDrawerOpen() const { return !m_scrim->isHidden(); }
@@ -118,6 +129,23 @@ bool ScreenFrame::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool ScreenFrame::focusNextPrevChild(bool next)
+{
+    if (!isDrawerOpen() || !m_drawer)
+        return QWidget::focusNextPrevChild(next);
+    // an open drawer keeps Tab among its entries: what lies under the scrim cannot be seen
+    QWidgetList stops;
+    for (QWidget *w : m_drawer->findChildren<QWidget *>())
+        if (w->isVisibleTo(m_drawer) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            stops << w;
+    if (stops.isEmpty())
+        return false;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype step = next ? 1 : stops.size() - 1;
+    stops[at < 0 ? 0 : (at + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ScreenFrame::layoutOverlays()

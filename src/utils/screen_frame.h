@@ -39,6 +39,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void layoutOverlays();
@@ -48,6 +49,7 @@ private:
     QWidget *m_body = nullptr;
     QWidget *m_scrim;
     QPointer<QWidget> m_drawer;
+    QPointer<QWidget> m_focusBeforeDrawer;
     QLabel *m_snack;
     QTimer *m_snackTimer;
 };

@@ -112,6 +112,8 @@ QWidget *MenusState::mostrarMenu()
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    // Tab goes straight to the fields of the list, which scrolls them into view
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(list);
     layout->addWidget(m_scroll, 1);
     return column;
