@@ -213,7 +213,7 @@ TEST(HttpPost, SendsExactlyTheRequest)
     RawServer server({{kLengthReply}});
     const QByteArray body = QStringLiteral(R"({"nombre":"José","n":1})").toUtf8();
     const HttpHeaders headers{{"Content-Type", "application/json; charset=utf-8"},
-                              {"Authorization", QByteArray("")},
+                              {"Authorization", QString().toUtf8()}, // no token stored: a null value
                               {"action", "updateMiBar"}};
     ASSERT_TRUE(post(server.url(QStringLiteral("/misbares")), headers, body).reply.ok());
     const QByteArray port = QByteArray::number(server.port());
