@@ -1,11 +1,10 @@
 #include "providers/service_call.h"
 
+#include "providers/http_post.h"
 #include "utils/log.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QPromise>
 #include <QStringDecoder>
@@ -110,53 +109,29 @@ Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const 
 
 namespace {
 
-// Failures of the connection itself. Qt reports HTTP error statuses as errors too; those replies are
-// whole and are decoded like any other.
-bool cutShort(QNetworkReply::NetworkError error)
-{
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
-           error == QNetworkReply::ProtocolFailure;
-}
-
-void complete(const CallSpec &callSpec, QNetworkReply *reply, QPromise<Json> &promise)
+void complete(const CallSpec &callSpec, const HttpReply &reply, QPromise<Json> &promise)
 {
     try {
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid())
-            throw ServiceError(callSpec.path,
-                               QStringLiteral("no reply from the service (%1)").arg(reply->errorString()));
+        if (reply.status == 0)
+            throw ServiceError(callSpec.path, QStringLiteral("no reply from the service (%1)").arg(reply.error));
         if (callSpec.statusLine)
-            applog::console(QStringLiteral("Status code: %1").arg(code.toInt()));
+            applog::console(QStringLiteral("Status code: %1").arg(reply.status));
         // What arrived before the connection broke may still parse; it is not the reply.
-        if (cutShort(reply->error()))
-            throw ServiceError(callSpec.path,
-                               QStringLiteral("the reply was cut short (%1)").arg(reply->errorString()));
-        promise.addResult(decodeReply(callSpec, reply->rawHeader("Content-Type"), reply->readAll()));
+        if (!reply.ok())
+            throw ServiceError(callSpec.path, QStringLiteral("the reply was cut short (%1)").arg(reply.error));
+        promise.addResult(decodeReply(callSpec, reply.contentType, reply.body));
     } catch (const ServiceError &e) {
         promise.setException(std::make_exception_ptr(e));
     }
     promise.finish();
 }
 
-QNetworkRequest requestFor(const QUrl &url, const QString &token, const CallSpec &callSpec)
+HttpHeaders headersFor(const QString &token, const CallSpec &callSpec)
 {
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type", "application/json; charset=utf-8");
-    // Sent even when empty: a null value would drop the header.
-    QByteArray authorization = token.toUtf8();
-    if (authorization.isNull())
-        authorization = QByteArray("");
-    request.setRawHeader("Authorization", authorization);
-    for (const auto &[name, value] : callSpec.extraHeaders)
-        request.setRawHeader(name, value);
-    // One connection per call, closed once the reply is read.
-    request.setRawHeader("Connection", "close");
-    request.setTransferTimeout(0);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    return request;
+    // Authorization goes out even when empty.
+    HttpHeaders headers{{"Content-Type", "application/json; charset=utf-8"}, {"Authorization", token.toUtf8()}};
+    headers += callSpec.extraHeaders;
+    return headers;
 }
 
 } // namespace
@@ -181,12 +156,9 @@ QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request)
     // Encoded now: the request carries the record as it is when the call starts.
     QByteArray body = QByteArray::fromStdString(request.dump(-1, ' ', false, Json::error_handler_t::replace));
     const QUrl url(m_baseUrl + callSpec.path);
-    m_session->readToken().then(&network(), [callSpec, url, body, promise](const QString &token) {
-        QNetworkReply *reply = network().post(requestFor(url, token, callSpec), body);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [callSpec, reply, promise] {
-            reply->deleteLater();
-            complete(callSpec, reply, *promise);
-        });
+    m_session->readToken().then(QCoreApplication::instance(), [callSpec, url, body, promise](const QString &token) {
+        httpPost(url, headersFor(token, callSpec), body,
+                 [callSpec, promise](const HttpReply &reply) { complete(callSpec, reply, *promise); });
     });
     return result;
 }

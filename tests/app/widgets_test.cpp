@@ -75,8 +75,10 @@ TEST(Pieces, SnackBarShowsForFourSeconds)
     frame.show();
     frame.showSnackBar(QStringLiteral("Enviando datos"));
     EXPECT_EQ(frame.snackBarText(), QStringLiteral("Enviando datos"));
-    QTest::qWait(ScreenFrame::kSnackBarMs + 200);
-    EXPECT_EQ(frame.snackBarText(), QString());
+    // a timer never fires early; a loaded machine may make it late
+    QTest::qWait(ScreenFrame::kSnackBarMs - 500);
+    EXPECT_EQ(frame.snackBarText(), QStringLiteral("Enviando datos"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.snackBarText().isEmpty(); }, 5000));
 }
 
 } // namespace

@@ -283,8 +283,7 @@ TEST_F(CallTest, RequestOnTheWire)
         for (const auto &h : r.headers)
             names << QString::fromLatin1(h.first).toLower();
         names.sort();
-        QStringList expected{"accept-encoding", "accept-language", "authorization", "connection",
-                             "content-length",  "content-type",    "host",          "user-agent"};
+        QStringList expected{"authorization", "connection", "content-length", "content-type", "host"};
         if (!actions[i].isEmpty())
             expected << "action";
         expected.sort();

@@ -95,7 +95,7 @@ TEST_F(PendingCallsTest, ServiceThatNeverAnswersLeavesTheUiResponsive)
     QList<QFuture<Json>> calls;
     for (int i = 0; i < 10; ++i)
         calls << controller.misbares(kUser);
-    // Qt opens at most six connections to one host; the other calls wait their turn in the client.
+    // every call opens its own connection; wait until the service holds a good part of them
     ASSERT_TRUE(server.waitForHeld(6));
 
     QElapsedTimer clock;
