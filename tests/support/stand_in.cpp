@@ -21,17 +21,23 @@ namespace testsupport {
 
 StandIn &StandIn::shared()
 {
-    static StandIn *instance = [] {
+    static StandIn *instance = nullptr;
+    if (instance)
+        return *instance;
+    instance = [] {
         // keep the run's settings away from the user's own configuration
         QStandardPaths::setTestModeEnabled(true);
         auto *s = new StandIn;
         QSettings settings(QStringLiteral("bar-client"), QStringLiteral("bar-client"));
         settings.setValue(QStringLiteral("serviceBaseUrl"), s->baseUrl());
         settings.sync();
-        // stopped with the application, while the event loop machinery still exists
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [s] { delete s; });
         return s;
     }();
+    // stopped when the application object goes: tests never run its event loop to the end
+    qAddPostRoutine([] {
+        delete instance;
+        instance = nullptr;
+    });
     return *instance;
 }
 
