@@ -19,7 +19,7 @@ namespace {
 const QString kProvinciaHint = QStringLiteral("Selecciona una provincia");
 const QString kMunicipioHint = QStringLiteral("Selecciona Municipio");
 
-struct FieldSpec
+struct FieldEntry
 {
     const char *hint;
     const QString &icon;
@@ -27,7 +27,7 @@ struct FieldSpec
     const char *message;
 };
 
-const FieldSpec kFields[] = {
+const FieldEntry kFields[] = {
     {"Nombre", Icons::restaurant, "nombre", "Escribe el nombre"},
     {"Teléfono", Icons::phone, "tel", "Escribe tu teléfono"},
     {"Dirección", BarIcons::localBar, "address", "Escribe tu dirección"},
@@ -112,13 +112,13 @@ QWidget *BaresState::_fields()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     for (size_t i = 0; i < formKey.size(); ++i) {
-        const FieldSpec &spec = kFields[i];
-        auto *f = new FormField(QString::fromUtf8(spec.hint), spec.icon);
-        f->setObjectName(QString::fromLatin1(spec.key));
-        const QString message = QString::fromUtf8(spec.message);
+        const FieldEntry &field = kFields[i];
+        auto *f = new FormField(QString::fromUtf8(field.hint), field.icon);
+        f->setObjectName(QString::fromLatin1(field.key));
+        const QString message = QString::fromUtf8(field.message);
         f->setValidator([message](const QString &text) { return text.isEmpty() ? message : QString(); });
         // written at once, without a rebuild: nothing on screen shows the record
-        connect(f, &FormField::textEdited, this, [this, key = spec.key](const QString &text) { objBar[key] = toStd(text); });
+        connect(f, &FormField::textEdited, this, [this, key = field.key](const QString &text) { objBar[key] = toStd(text); });
         connect(f, &FormField::submitted, this, [this] { m_registro->press(); });
         formKey[i] = f;
         column->addWidget(f);

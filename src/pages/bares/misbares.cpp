@@ -16,14 +16,14 @@
 
 namespace {
 
-struct EditSpec
+struct EditEntry
 {
     const char *label;
     const QString &icon;
     const char *key;
 };
 
-const EditSpec kEditFields[] = {
+const EditEntry kEditFields[] = {
     {"nombre", BarIcons::personOutline, "nombre"},
     {"teléfono", BarIcons::phoneAndroid, "tel"},
     {"dirección", BarIcons::localBar, "address"},
@@ -113,11 +113,11 @@ QWidget *MisbaresState::_editForm()
     column->addWidget(heading);
 
     for (size_t i = 0; i < m_editFields.size(); ++i) {
-        const EditSpec &spec = kEditFields[i];
-        auto *f = new FormField(QString(), spec.icon);
-        f->setObjectName(QStringLiteral("edit_") + QLatin1String(spec.key));
-        f->setLabelText(QString::fromUtf8(spec.label));
-        connect(f, &FormField::textEdited, this, [this, key = spec.key](const QString &text) {
+        const EditEntry &field = kEditFields[i];
+        auto *f = new FormField(QString(), field.icon);
+        f->setObjectName(QStringLiteral("edit_") + QLatin1String(field.key));
+        f->setLabelText(QString::fromUtf8(field.label));
+        connect(f, &FormField::textEdited, this, [this, key = field.key](const QString &text) {
             if (barEditRow)
                 setState([&] { listaBares[*barEditRow][key] = toStd(text); });
         });
