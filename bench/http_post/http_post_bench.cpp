@@ -12,38 +12,12 @@
 
 #include <thread>
 
+#include "support/loopback_server.h"
+
 namespace {
 
-const char *kReply =
-    R"({"status":"success","mensaje":"Bienvenido","user":[{"_id":"u1","nombre":"José","token":"t"}]})";
-const QByteArray kBody = R"({"email":"jose@bar.es","password":"secreta"})";
-
-struct LoopbackServer
-{
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-
-    LoopbackServer()
-    {
-        server.Post(".*", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(kReply, "application/json; charset=utf-8");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~LoopbackServer()
-    {
-        server.stop();
-        thread.join();
-    }
-};
-
-LoopbackServer &loopback()
-{
-    static LoopbackServer s;
-    return s;
-}
+const QByteArray kBody = bench::kBodyText;
+using bench::loopback;
 
 QUrl url()
 {

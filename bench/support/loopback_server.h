@@ -1,0 +1,43 @@
+#pragma once
+
+// One in-process HTTP server on 127.0.0.1 answering every POST with a sign-in success, shared by the
+// call benchmarks so each engine is measured against the same peer.
+#include <httplib.h>
+
+#include <thread>
+
+namespace bench {
+
+inline const char *const kReply =
+    R"({"status":"success","mensaje":"Bienvenido","user":[{"_id":"u1","nombre":"José","token":"t"}]})";
+inline const char *const kBodyText = R"({"email":"jose@bar.es","password":"secreta"})";
+
+struct LoopbackServer
+{
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+
+    LoopbackServer()
+    {
+        server.Post(".*", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(kReply, "application/json; charset=utf-8");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        // Bound already: connections wait in the backlog until the loop runs.
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        thread.join();
+    }
+};
+
+inline LoopbackServer &loopback()
+{
+    static LoopbackServer s;
+    return s;
+}
+
+} // namespace bench
