@@ -4,11 +4,16 @@
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
+// The font lives in a static library's resources, which the linker drops unless something names
+// them; without this the system's copy of the font (if any) was drawn instead.
+static void loadIconResource() { Q_INIT_RESOURCE(resources); }
+
 namespace Icons {
 
 QFont font(int pixelSize)
 {
     static const QString family = [] {
+        loadIconResource();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();

@@ -2,6 +2,8 @@
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +53,18 @@ TEST(Pieces, SizesAndLabels)
     EXPECT_GE(menu->sizeHint().height(), 36);
     EXPECT_EQ(menu->font().pixelSize(), 12);
     EXPECT_TRUE(menu->font().bold());
+}
+
+// The icon font ships inside the binary: a machine without it (or with another version) draws the same.
+TEST(Pieces, IconsDrawFromTheEmbeddedFont)
+{
+    const QFont font = Icons::font(24);
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")))
+        << "the resource was left out of the link";
+    bool loaded = false;
+    for (int id = 0; id < 8 && !loaded; ++id)
+        loaded = QFontDatabase::applicationFontFamilies(id).contains(font.family());
+    EXPECT_TRUE(loaded) << font.family().toStdString() << " is not the embedded font";
 }
 
 TEST(Pieces, AppBarLeadingWidth)
