@@ -1,6 +1,6 @@
 // One common call's round trip to a loopback server, beside a bare cpp-httplib client doing the
 // same POST (same body, same headers, one connection per call) to the same server, and beside
-// Qt's HTTP engine alone.
+// Qt's HTTP engine alone; and the UI thread's event-loop turn while calls hang.
 #include "memory_stores.h"
 
 #include "providers/user_provider.h"
@@ -11,7 +11,11 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
+#include <chrono>
 #include <thread>
 
 #include "support/loopback_server.h"
@@ -68,6 +72,46 @@ void BM_BareHttplibPost(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareHttplibPost)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// How long the UI thread's event loop takes to run a posted timer while `range(0)` common calls wait
+// on a service that accepts their connections and never answers (the reference is none waiting).
+void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
+{
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost);
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held << socket; // read nothing, answer nothing
+    });
+    MemorySession session;
+    UserProvider users(
+        ServiceClient(session.store, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+    const Json form = Json::parse(kBody);
+    QList<QFuture<Json>> calls;
+    for (int i = 0; i < state.range(0); ++i)
+        calls << users.registroMap(form);
+    while (held.size() < state.range(0))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        while (!ran)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["worst_us"] = worst;
+
+    // The service drops them; every call must end before the next benchmark.
+    qDeleteAll(held);
+    for (const QFuture<Json> &call : calls)
+        while (!call.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+BENCHMARK(BM_EventLoopTurnWithHangingCalls)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
 

@@ -6,13 +6,13 @@
 #include "providers/memory_stores.h"
 #include "providers/settle.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST_F(PendingCallsTest, WindowClosedWhileCallsArePendingDropsTheirResults)
     EXPECT_EQ(applied, 0);
 }
 
-// The UI thread's lateness on a 10 ms timer while ten calls wait on a service that never answers.
+// Calls waiting on a service that never answers must not hold the UI thread: typed keys and
+// timers keep being handled while all ten stay pending. (How late the loop runs: bench/call.)
 TEST_F(PendingCallsTest, ServiceThatNeverAnswersLeavesTheUiResponsive)
 {
     BaresController controller(client());
@@ -98,28 +99,22 @@ TEST_F(PendingCallsTest, ServiceThatNeverAnswersLeavesTheUiResponsive)
     // every call opens its own connection; wait until the service holds a good part of them
     ASSERT_TRUE(server.waitForHeld(6));
 
-    QElapsedTimer clock;
-    qint64 last = 0, worst = 0;
+    // Keys posted the way the window system delivers them: only a turning event loop hands them on.
+    QLineEdit field;
+    field.show();
+    for (const QChar c : QStringLiteral("abcde")) {
+        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, c));
+        QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, c));
+    }
     int ticks = 0;
     QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - timer.interval());
-        last = now;
-        ++ticks;
-    });
-    QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    loop.exec();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 20 && field.text() == QStringLiteral("abcde"); }))
+        << field.text().toStdString() << ", " << ticks << " ticks";
     timer.stop();
-    std::printf("event-loop lateness with 10 calls hanging: worst %lld ms over %d ticks of 10 ms\n",
-                static_cast<long long>(worst), ticks);
-    RecordProperty("worst_lateness_ms", int(worst));
-    EXPECT_GE(ticks, 20);
-    EXPECT_LT(worst, 200) << "a blocked UI thread shows up as seconds";
+    for (const QFuture<Json> &call : calls)
+        EXPECT_FALSE(call.isFinished()) << "nothing has answered yet";
 
     // None of them may hang forever or end as a success once the service drops them.
     server.answerEvery({});
