@@ -4,9 +4,24 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+class Scrim : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138)); }
+};
+
+} // namespace
 
 ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
 {
@@ -16,23 +31,32 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     m_column->setSpacing(0);
 
     // the dimmed screen behind an open drawer; a click on it closes the drawer
-    m_scrim = new QWidget(this);
+    m_scrim = new Scrim(this);
     m_scrim->setObjectName(QStringLiteral("drawerScrim"));
-    m_scrim->setAttribute(Qt::WA_StyledBackground);
-    m_scrim->setStyleSheet(QStringLiteral("#drawerScrim { background: rgba(0, 0, 0, 138); }"));
     m_scrim->installEventFilter(this);
     m_scrim->hide();
 
-    m_snack = new QLabel(this);
-    m_snack->setObjectName(QStringLiteral("snackBar"));
-    m_snack->setStyleSheet(QStringLiteral(
-        "#snackBar { background: #313033; color: #F4EFF4; font-size: 14px; padding: 14px 16px; }"));
+    // Palette and layout, not a style sheet: a style sheet costs every screen a style object of its own.
+    m_snackBox = new QWidget(this);
+    m_snackBox->setObjectName(QStringLiteral("snackBar"));
+    m_snackBox->setAutoFillBackground(true);
+    QPalette snackColors = m_snackBox->palette();
+    snackColors.setColor(QPalette::Window, QColor(0x31, 0x30, 0x33));
+    snackColors.setColor(QPalette::WindowText, QColor(0xF4, 0xEF, 0xF4));
+    m_snackBox->setPalette(snackColors);
+    auto *snackRow = new QHBoxLayout(m_snackBox);
+    snackRow->setContentsMargins(16, 14, 16, 14);
+    m_snack = new QLabel(m_snackBox);
+    QFont snackFont = m_snack->font();
+    snackFont.setPixelSize(14);
+    m_snack->setFont(snackFont);
     m_snack->setWordWrap(true);
-    m_snack->hide();
+    snackRow->addWidget(m_snack);
+    m_snackBox->hide();
     m_snackTimer = new QTimer(this);
     m_snackTimer->setSingleShot(true);
     m_snackTimer->setInterval(kSnackBarMs);
-    connect(m_snackTimer, &QTimer::timeout, m_snack, &QWidget::hide);
+    connect(m_snackTimer, &QTimer::timeout, m_snackBox, &QWidget::hide);
 }
 
 void ScreenFrame::setAppBar(QWidget *bar)
@@ -93,12 +117,12 @@ void ScreenFrame::showSnackBar(const QString &text)
 {
     m_snack->setText(text);
     layoutOverlays();
-    m_snack->show();
-    m_snack->raise();
+    m_snackBox->show();
+    m_snackBox->raise();
     m_snackTimer->start();
 }
 
-QString ScreenFrame::snackBarText() const { return m_snack->isVisible() ? m_snack->text() : QString(); }
+QString ScreenFrame::snackBarText() const { return m_snackBox->isVisible() ? m_snack->text() : QString(); }
 
 ScreenFrame *ScreenFrame::of(const QWidget *w)
 {
@@ -153,6 +177,6 @@ void ScreenFrame::layoutOverlays()
     m_scrim->setGeometry(rect());
     if (m_drawer)
         m_drawer->setGeometry(0, 0, qMin(kDrawerWidth, width()), height());
-    const int snackHeight = m_snack->heightForWidth(width());
-    m_snack->setGeometry(0, height() - snackHeight, width(), snackHeight);
+    const int snackHeight = m_snackBox->heightForWidth(width());
+    m_snackBox->setGeometry(0, height() - snackHeight, width(), snackHeight);
 }

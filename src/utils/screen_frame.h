@@ -50,6 +50,7 @@ private:
     QWidget *m_scrim;
     QPointer<QWidget> m_drawer;
     QPointer<QWidget> m_focusBeforeDrawer;
+    QWidget *m_snackBox;
     QLabel *m_snack;
     QTimer *m_snackTimer;
 };
