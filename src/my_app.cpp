@@ -10,6 +10,7 @@
 #include "utils/colors.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -31,8 +32,12 @@ RouteTable routeTable()
 void applyTheme(QApplication &app)
 {
     QApplication::setApplicationDisplayName(QString::fromUtf8(MyAppState::kTitle));
-    // Arial where installed, otherwise its metric twin (Liberation Sans) through fontconfig's alias
-    QFont font(QStringLiteral("Arial"));
+    // Arial where installed, otherwise its metric twin Liberation Sans; named directly, because a
+    // family the toolkit cannot find costs a fontconfig fallback search for every new font
+    const QStringList installed = QFontDatabase::families();
+    QFont font(!installed.contains(QStringLiteral("Arial")) && installed.contains(QStringLiteral("Liberation Sans"))
+                   ? QStringLiteral("Liberation Sans")
+                   : QStringLiteral("Arial"));
     font.setPixelSize(14);
     QApplication::setFont(font);
 
