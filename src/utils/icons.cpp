@@ -14,9 +14,9 @@ QFont font(int pixelSize)
 {
     static const QString family = [] {
         loadIconResource();
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/BarClientIcons.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+        return families.isEmpty() ? QStringLiteral("Bar Client Icons") : families.first();
     }();
     QFont f(family);
     f.setPixelSize(pixelSize);

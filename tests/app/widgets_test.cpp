@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,12 +60,21 @@ TEST(Pieces, SizesAndLabels)
 TEST(Pieces, IconsDrawFromTheEmbeddedFont)
 {
     const QFont font = Icons::font(24);
-    ASSERT_TRUE(QFile::exists(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf")))
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/fonts/BarClientIcons.ttf")))
         << "the resource was left out of the link";
     bool loaded = false;
     for (int id = 0; id < 8 && !loaded; ++id)
         loaded = QFontDatabase::applicationFontFamilies(id).contains(font.family());
     EXPECT_TRUE(loaded) << font.family().toStdString() << " is not the embedded font";
+
+    // the embedded font holds only the glyphs the client names; each must be there
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (const QString *glyph :
+         {&Icons::menu, &Icons::email, &Icons::lock, &Icons::person, &Icons::phone, &Icons::home, &Icons::edit,
+          &Icons::remove, &Icons::send, &Icons::addCircle, &Icons::addCircleOutline, &Icons::locationCity,
+          &Icons::euro, &Icons::restaurant, &Icons::markunreadMailbox, &Icons::cancel, &Icons::vpnKey,
+          &Icons::phoneAndroid})
+        EXPECT_TRUE(raw.supportsCharacter(glyph->at(0))) << std::hex << int(glyph->at(0).unicode());
 }
 
 TEST(Pieces, AppBarLeadingWidth)
