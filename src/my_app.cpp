@@ -7,11 +7,13 @@
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
+#include "providers/http_post.h"
 #include "utils/colors.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
 
 std::unique_ptr<MyAppState> MyApp::createState() const { return std::make_unique<MyAppState>(); }
@@ -70,11 +72,47 @@ QWidget *MyAppState::build()
     return window;
 }
 
+namespace {
+
+// Runs `work` once `window` has painted its first frame, while the user takes in the home screen.
+class AfterFirstFrame : public QObject
+{
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> work)
+        : QObject(window), m_window(window), m_work(std::move(work))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // the frame's widgets paint one after the other within one event; any of them will do
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            (watched == m_window || m_window->isAncestorOf(static_cast<QWidget *>(watched)))) {
+            qApp->removeEventFilter(this);
+            // the frame is painted and shown within this event; the work waits for the next turn
+            QTimer::singleShot(0, this, [this] {
+                m_work();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_work;
+};
+
+} // namespace
+
 int runApp(QApplication &app, const MyApp &root)
 {
     applyTheme(app);
     std::unique_ptr<MyAppState> state = root.createState();
     std::unique_ptr<QWidget> window(state->build());
+    // Loaded after the first frame, the HTTP module neither slows the start nor the first call.
+    new AfterFirstFrame(window.get(), [] { loadHttp(); });
     window->show();
     return app.exec();
 }

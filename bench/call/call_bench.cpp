@@ -48,8 +48,9 @@ void BM_BareQnamPost(benchmark::State &state)
     request.setRawHeader("Authorization", QByteArray(""));
     request.setRawHeader("Connection", "close");
     const QByteArray body = QByteArray::fromStdString(kBody);
+    QNetworkAccessManager network;
     for (auto _ : state) {
-        QNetworkReply *reply = ServiceClient::network().post(request, body);
+        QNetworkReply *reply = network.post(request, body);
         while (!reply->isFinished())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(Json::parse(reply->readAll().toStdString()));

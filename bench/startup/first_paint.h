@@ -8,19 +8,26 @@
 
 #include <cstdio>
 
-// Ends the program right after the first paint of `target`, printing the peak resident set size,
-// so whole-process timing measures exec to first painted frame.
+#include <functional>
+
+// Ends the program right after the first paint of `target` (and `then`, when given), printing the
+// peak resident set size, so whole-process timing measures exec to first painted frame.
 class FirstPaint : public QObject
 {
 public:
-    explicit FirstPaint(QWidget *target) : m_target(target) { qApp->installEventFilter(this); }
+    explicit FirstPaint(QWidget *target, std::function<void()> then = {}) : m_target(target), m_then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!m_done && event->type() == QEvent::Paint && watched == static_cast<QObject *>(m_target)) {
             m_done = true;
             // after this paint reaches the backing store
-            QTimer::singleShot(0, qApp, [] {
+            QTimer::singleShot(0, qApp, [this] {
+                if (m_then)
+                    m_then();
                 std::printf("peak_rss_kib %ld\n", peakRssKib());
                 QApplication::quit();
             });
@@ -41,5 +48,6 @@ public:
 
 private:
     QWidget *m_target;
+    std::function<void()> m_then;
     bool m_done = false;
 };

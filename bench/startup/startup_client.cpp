@@ -1,6 +1,8 @@
 // The client's own start (theme, frame, route table, home screen), ending at its first frame.
+// With --then-load-http it also loads the HTTP module, which the client does right after that frame.
 #include "first_paint.h"
 #include "my_app.h"
+#include "providers/http_post.h"
 
 #include <QScrollArea>
 
@@ -13,7 +15,11 @@ int main(int argc, char **argv)
     MyAppState state;
     std::unique_ptr<QWidget> window(state.build());
     // the home body is the last thing painted in the first frame
-    FirstPaint watch(window->findChild<QWidget *>(QStringLiteral("inicioBody")));
+    const bool thenLoad = QCoreApplication::arguments().contains(QStringLiteral("--then-load-http"));
+    FirstPaint watch(window->findChild<QWidget *>(QStringLiteral("inicioBody")), [thenLoad] {
+        if (thenLoad && !loadHttp().isEmpty())
+            std::exit(1);
+    });
     window->show();
     return app.exec();
 }

@@ -27,5 +27,11 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // limit. `headers` go out in the given order after Host, an empty value as `Name: `; Content-Length
 // and `Connection: close` follow them. `done` runs exactly once, later, on the calling thread, unless
 // the application object is destroyed first, in which case the call is dropped with it.
+// The work is done by a module loaded at the first call (see loadHttp); when it cannot be loaded,
+// `done` gets a reply with status 0 and the loader's error.
 void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
               std::function<void(const HttpReply &)> done);
+
+// Loads the HTTP module now, once: the client does it right after its first frame so that neither
+// the start nor the first call waits for Qt Network. Returns the error, empty when it is loaded.
+QString loadHttp();

@@ -4,8 +4,6 @@
 #include "utils/log.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QPointer>
 #include <QPromise>
 #include <QStringDecoder>
 
@@ -139,14 +137,6 @@ HttpHeaders headersFor(const QString &token, const CallSpec &callSpec)
 ServiceClient::ServiceClient(SessionStore &session, QString baseUrl)
     : m_session(&session), m_baseUrl(std::move(baseUrl))
 {}
-
-QNetworkAccessManager &ServiceClient::network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
 
 QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request) const
 {

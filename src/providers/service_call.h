@@ -12,7 +12,6 @@
 
 #include <exception>
 
-class QNetworkAccessManager;
 
 // A call that produced no result: no connection, a reply that is not a JSON object, no text
 // `mensaje`, or a success without a usable payload list. Never a failure reported by the service:
@@ -72,9 +71,6 @@ public:
     QFuture<Json> call(const CallSpec &callSpec, const Json &request) const;
 
     SessionStore &session() const { return *m_session; }
-
-    // The client's HTTP engine, on the UI thread.
-    static QNetworkAccessManager &network();
 
 private:
     SessionStore *m_session;
