@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <cstdio>
-
 #include <functional>
 
 // Ends the program right after the first paint of `target` (and `then`, when given), printing the

@@ -6,6 +6,8 @@
 
 #include <QScrollArea>
 
+#include <cstdlib>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

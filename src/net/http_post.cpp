@@ -1,11 +1,9 @@
 #include "providers/http_post.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <algorithm>
 #include <cctype>
@@ -333,9 +331,6 @@ void HttpPost::failLater(const QString &error)
 extern "C" Q_DECL_EXPORT void barClientHttpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
                                                 std::function<void(const HttpReply &)> done)
 {
-    // Owned by the application object, so a call still pending when it goes is dropped with it.
-    QCoreApplication *app = QCoreApplication::instance();
-    QObject *owner = app && app->thread() == QThread::currentThread() ? app : nullptr;
-    auto *call = new HttpPost(owner, std::move(done));
+    auto *call = new HttpPost(httpCallOwner(), std::move(done));
     call->start(url, headers, body);
 }

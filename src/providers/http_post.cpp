@@ -2,11 +2,9 @@
 
 #include "utils/log.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QThread>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -94,9 +92,8 @@ void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &bod
     const Module &m = module();
     if (m.post)
         return m.post(url, headers, body, std::move(done));
-    // Later, like any other failure, and dropped with the application object.
-    QCoreApplication *app = QCoreApplication::instance();
-    auto *holder = new QObject(app && app->thread() == QThread::currentThread() ? app : nullptr);
+    // Later, like any other failure.
+    auto *holder = new QObject(httpCallOwner());
     QMetaObject::invokeMethod(
         holder,
         [holder, done = std::move(done), error = m.error] {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
 #include <functional>
@@ -31,6 +33,14 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // `done` gets a reply with status 0 and the loader's error.
 void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
               std::function<void(const HttpReply &)> done);
+
+// Who owns a call's objects: the application object, so a call still pending when it goes is dropped
+// with it; nobody when called from another thread.
+inline QObject *httpCallOwner()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread() ? app : nullptr;
+}
 
 // Loads the HTTP module now, once: the client does it right after its first frame so that neither
 // the start nor the first call waits for Qt Network. Returns the error, empty when it is loaded.

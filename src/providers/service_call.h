@@ -12,7 +12,6 @@
 
 #include <exception>
 
-
 // A call that produced no result: no connection, a reply that is not a JSON object, no text
 // `mensaje`, or a success without a usable payload list. Never a failure reported by the service:
 // those are ordinary results holding `mensaje`.

@@ -1,14 +1,14 @@
 #!/bin/sh
-# install_test.sh <build dir> <bindir> <libdir> <datadir>   (the last three relative to the prefix)
+# install_test.sh <build dir> <bindir> <module file> <datadir>   (the last three relative to the prefix)
 set -eu
-build=$1 bindir=$2 libdir=$3 datadir=$4
+build=$1 bindir=$2 module_file=$3 datadir=$4
 prefix=$(mktemp -d)
 client=
 trap '[ -n "$client" ] && kill "$client" 2>/dev/null; rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-module="$prefix/$libdir/bar-client/libbar-client-http.so"
+module="$prefix/$module_file"
 for f in "$prefix/$bindir/bar-client" "$module" "$prefix/$datadir/applications/bar-client.desktop" \
   "$prefix/$datadir/icons/hicolor/scalable/apps/bar-client.svg"; do
   [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
