@@ -32,7 +32,7 @@ void BM_ChooseProvinceBurgos(benchmark::State &state)
         choose(screen.provinceList(), QStringLiteral("BURGOS"));
         QApplication::processEvents(); // layout and repaint
     }
-    state.counters["towns"] = double(screen.municipioList()->count() - 1);
+    state.counters["towns"] = double(screen.municipioList()->count());
 }
 BENCHMARK(BM_ChooseProvinceBurgos)->Unit(benchmark::kMicrosecond);
 

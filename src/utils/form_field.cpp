@@ -1,10 +1,12 @@
 #include "utils/form_field.h"
 
+#include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,25 +14,11 @@ namespace {
 const QColor kErrorColor = QColor::fromRgb(0xB3261E);
 const QColor kIconColor = QColor::fromRgb(0x49454F);
 
-// Draws the glyph of a leading icon; not focusable, so Tab goes from field to field.
-class LeadingIcon : public QLabel
-{
-public:
-    explicit LeadingIcon(const QString &glyph)
-    {
-        setText(glyph);
-        setFont(Icons::font(24));
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, kIconColor);
-        setPalette(pal);
-        setFixedSize(40, 40);
-        setAlignment(Qt::AlignCenter);
-        setAccessibleName(QString()); // decoration only
-    }
-};
+constexpr int kIconBox = 40;
 } // namespace
 
-FormField::FormField(const QString &hint, const QString &iconGlyph, QWidget *parent) : QWidget(parent)
+FormField::FormField(const QString &hint, const QString &iconGlyph, QWidget *parent)
+    : QWidget(parent), m_iconGlyph(iconGlyph)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
@@ -45,8 +33,9 @@ FormField::FormField(const QString &hint, const QString &iconGlyph, QWidget *par
 
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
+    // the icon is painted, not a widget: a screen reader would read its glyph as a name
     if (!iconGlyph.isEmpty())
-        row->addWidget(new LeadingIcon(iconGlyph));
+        row->addSpacing(kIconBox);
     m_edit = new QLineEdit;
     m_edit->setPlaceholderText(hint);
     m_edit->setAccessibleName(hint);
@@ -73,6 +62,18 @@ FormField::FormField(const QString &hint, const QString &iconGlyph, QWidget *par
     setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::textEdited, this, &FormField::textEdited);
     connect(m_edit, &QLineEdit::returnPressed, this, &FormField::submitted);
+}
+
+void FormField::paintEvent(QPaintEvent *)
+{
+    if (m_iconGlyph.isEmpty())
+        return;
+    QPainter p(this);
+    p.setFont(Icons::font(24));
+    p.setPen(kIconColor);
+    const QRect box(contentsRect().left(), m_edit->geometry().center().y() - kIconBox / 2, kIconBox,
+                    kIconBox);
+    p.drawText(box, Qt::AlignCenter, m_iconGlyph);
 }
 
 void FormField::setLabelText(const QString &label)
@@ -109,7 +110,7 @@ bool validateForm(std::initializer_list<FormField *> fields)
 
 QLabel *makeMessageLine()
 {
-    auto *line = new QLabel;
+    auto *line = a11y::plainText(new QLabel);
     line->setObjectName(QStringLiteral("mensaje"));
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignCenter);

@@ -35,6 +35,9 @@ public:
     bool validate();
     QString errorText() const;
 
+protected:
+    void paintEvent(QPaintEvent *) override;
+
 signals:
     // Every user change, with the whole text.
     void textEdited(const QString &text);
@@ -45,6 +48,7 @@ private:
     QLineEdit *m_edit;
     QLabel *m_label;
     QLabel *m_error;
+    QString m_iconGlyph;
     Validator m_validator;
 };
 

@@ -1,5 +1,7 @@
 #include "utils/icons.h"
 
+#include "utils/a11y.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -45,7 +47,16 @@ void IconButton::setColor(const QColor &color)
     update();
 }
 
-QSize IconButton::sizeHint() const { return {m_size + 16, m_size + 16}; } // 8 of padding each side
+void IconButton::keyPressEvent(QKeyEvent *e)
+{
+    if (!a11y::pressOnReturn(this, e))
+        QToolButton::keyPressEvent(e);
+}
+
+QSize IconButton::sizeHint() const
+{
+    return {m_size + 16, m_size + 16};
+} // 8 of padding each side
 
 void IconButton::paintEvent(QPaintEvent *)
 {

@@ -1,10 +1,12 @@
 #include "utils/screen_frame.h"
 
+#include "utils/a11y.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -46,7 +48,7 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     m_snackBox->setPalette(snackColors);
     auto *snackRow = new QHBoxLayout(m_snackBox);
     snackRow->setContentsMargins(16, 14, 16, 14);
-    m_snack = new QLabel(m_snackBox);
+    m_snack = a11y::plainText(new QLabel(m_snackBox));
     QFont snackFont = m_snack->font();
     snackFont.setPixelSize(14);
     m_snack->setFont(snackFont);

@@ -1,5 +1,6 @@
 #include "utils/widgets.h"
 
+#include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
 #include "utils/screen_frame.h"
@@ -53,12 +54,8 @@ QSize PieceButton::sizeHint() const
 
 void PieceButton::keyPressEvent(QKeyEvent *e)
 {
-    // Return and Enter press a focused button, as Space does
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        animateClick();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
+    if (!a11y::pressOnReturn(this, e))
+        QAbstractButton::keyPressEvent(e);
 }
 
 void PieceButton::paintEvent(QPaintEvent *)
@@ -127,7 +124,7 @@ QWidget *Widgets::appbar(const Options &options) const
     leadingRow->addWidget(menuButton, 0, Qt::AlignCenter);
     row->addWidget(leading);
 
-    auto *title = new QLabel(options->value(QStringLiteral("title")).toString());
+    auto *title = a11y::plainText(new QLabel(options->value(QStringLiteral("title")).toString()));
     title->setObjectName(QStringLiteral("appbarTitle"));
     QFont f(QStringLiteral("Roboto"));
     f.setPixelSize(22);

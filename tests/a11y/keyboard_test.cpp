@@ -185,3 +185,60 @@ TEST(Keyboard, MenuButtonOpensTheDrawerAndEscapeClosesIt)
             QTest::qWaitFor([&] { return app.top()->objectName() == QStringLiteral("login"); }, 2000));
     }
 }
+
+// Return on a focused button presses it, whatever kind of button it is.
+TEST(Keyboard, ReturnOnAFocusedButtonPressesIt)
+{
+    using Pick = std::function<QAbstractButton *(Client &)>;
+    const std::vector<std::pair<size_t, std::vector<std::pair<const char *, Pick>>>> screens = {
+        {0,
+         {{"board cell", [](Client &app) { return qobject_cast<InicioState *>(app.top())->cellButton(1); }},
+          {"home menu button", [](Client &app) { return app.menuButton(); }}}},
+        {1,
+         {{"page button", [](Client &app) { return qobject_cast<LoginState *>(app.top())->entrarButton(); }},
+          {"app bar menu button", [](Client &app) { return app.menuButton(); }}}},
+        {5,
+         {{"bar's edit button",
+           [](Client &app) -> QAbstractButton * {
+               return qobject_cast<MisbaresState *>(app.top())->items()[1].editar;
+           }},
+          {"bar's menu button",
+           [](Client &app) -> QAbstractButton * {
+               return qobject_cast<MisbaresState *>(app.top())->items()[1].crearMenu;
+           }}}},
+        {6,
+         {{"AÑADIR TIPO PLATO",
+           [](Client &app) -> QAbstractButton * {
+               return qobject_cast<MenusState *>(app.top())->addTipoPlatoButton();
+           }},
+          {"AÑADIR PLATO",
+           [](Client &app) -> QAbstractButton * {
+               return qobject_cast<MenusState *>(app.top())->item(0)->addPlatoButton();
+           }},
+          {"PUBLICAR",
+           [](Client &app) -> QAbstractButton * {
+               return qobject_cast<MenusState *>(app.top())->publicarButton();
+           }},
+          {"send",
+           [](Client &app) -> QAbstractButton * {
+               return qobject_cast<MenusState *>(app.top())->sendButton();
+           }}}},
+    };
+    for (const auto &[index, buttons] : screens) {
+        const ScreenCase &c = screenCases().at(index);
+        SCOPED_TRACE(c.name);
+        Client app;
+        ASSERT_TRUE(c.reach(app));
+        QCoreApplication::processEvents(); // rows just built show once the loop runs
+        for (const auto &[what, pick] : buttons) {
+            SCOPED_TRACE(what);
+            QAbstractButton *button = pick(app);
+            ASSERT_TRUE(button && button->isVisible());
+            PressCount count(button);
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Return);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return count.presses == 1; }, 2000)) << count.presses;
+        }
+    }
+}

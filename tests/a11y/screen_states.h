@@ -50,15 +50,17 @@ private:
         user = service.signIn(email, password);
         token = textMember(user, "token");
         testsupport::registerSecret(token);
-        service.post(QStringLiteral("/registrobar"),
-                     Json{{"nombre", "Bar Tito"},
-                          {"tel", "915550000"},
-                          {"address", "Calle Mayor 1"},
-                          {"cp", "28013"},
-                          {"provincia", "MADRID"},
-                          {"municipio", "Madrid"},
-                          {"iduser", user["_id"]}},
-                     token);
+        // two bars of one name: their buttons must still sound different
+        for (const char *address : {"Calle Mayor 1", "Calle Mayor 2"})
+            service.post(QStringLiteral("/registrobar"),
+                         Json{{"nombre", "Bar Tito"},
+                              {"tel", "915550000"},
+                              {"address", address},
+                              {"cp", "28013"},
+                              {"provincia", "MADRID"},
+                              {"municipio", "Madrid"},
+                              {"iduser", user["_id"]}},
+                         token);
     }
 };
 
@@ -73,7 +75,7 @@ inline bool reachMyBarsEditing(Client &app)
 {
     Account::shared().signIn();
     auto *s = app.open<MisbaresState>(QStringLiteral("misbares"));
-    if (!s || !QTest::qWaitFor([&] { return s->items().size() == 1; }, kReplyMs))
+    if (!s || !QTest::qWaitFor([&] { return s->items().size() == 2; }, kReplyMs))
         return false;
     click(s->items()[0].editar);
     return s->editForm()->isVisible();
@@ -123,7 +125,7 @@ inline const std::vector<ScreenCase> &screenCases()
                     textMember(s->bar(), "municipio") == QStringLiteral("Almazán");
          }},
         {"my bars with a bar listed and the edit form open", reachMyBarsEditing},
-        {"menu composer with a dish type, a dish and a reply",
+        {"menu composer with two dish types of one name, a dish twice and a reply",
          [](Client &app) {
              if (!reachMyBarsEditing(app))
                  return false;
@@ -133,11 +135,14 @@ inline const std::vector<ScreenCase> &screenCases()
                  return false;
              type(s->tipoPlatoField(), QStringLiteral("Primeros"));
              click(s->addTipoPlatoButton());
+             click(s->addTipoPlatoButton());
              type(s->item(0)->platoNombre(), QStringLiteral("Sopa"));
              type(s->item(0)->platoPrecio(), QStringLiteral("4"));
              click(s->item(0)->addPlatoButton());
+             click(s->item(0)->addPlatoButton());
+             click(s->item(1)->addPlatoButton());
              click(s->sendButton());
-             return s->item(0)->lineCount() == 1 &&
+             return s->itemCount() == 2 && s->item(0)->lineCount() == 2 &&
                     QTest::qWaitFor([&] { return s->fechaField()->isVisible(); }, kReplyMs);
          }},
     };

@@ -6,12 +6,12 @@
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
-#include <QComboBox>
+#include "utils/a11y.h"
+#include "utils/drop_down.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListView>
 #include <QScrollArea>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,46 +34,28 @@ const FieldEntry kFields[] = {
     {"Código postal", BarIcons::localPostOffice, "cp", "Escribe tu código postal"},
 };
 
-// A drop-down list whose first row is its hint: shown while nothing is chosen, and, being the
-// current item, what names the list for a screen reader. The popup never offers it.
-QComboBox *hintedList(const QString &name, const QString &hint)
+// One of the two lists of the form, sized from a fixed length, not by measuring every town of a province.
+DropDown *placeList(const QString &name, const QString &field, const QString &listName, const QString &hint)
 {
-    auto *list = new QComboBox;
+    auto *list = new DropDown(field, listName, hint);
     list->setObjectName(name);
     list->setMinimumHeight(40);
     QFont f = list->font();
     f.setPixelSize(16);
     list->setFont(f);
-    // sized from a fixed length, not by measuring every town of a province
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(24);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     list->setMaxVisibleItems(12);
-    list->addItem(hint);
-    qobject_cast<QStandardItemModel *>(list->model())->item(BaresState::kHintRow)->setFlags(Qt::NoItemFlags);
-    auto *view = qobject_cast<QListView *>(list->view());
-    view->setUniformItemSizes(true);
-    view->setRowHidden(BaresState::kHintRow, true);
     return list;
-}
-
-// Replaces every choice below the hint row.
-void setChoices(QComboBox *list, const QStringList &choices)
-{
-    if (list->count() > 1)
-        list->model()->removeRows(1, list->count() - 1);
-    list->insertItems(1, choices);
-}
-
-void showRow(QComboBox *list, int row)
-{
-    if (list->currentIndex() != row)
-        list->setCurrentIndex(row);
 }
 
 } // namespace
 
-ScreenState *Bares::createState(const QVariantMap &) { return new BaresState; }
+ScreenState *Bares::createState(const QVariantMap &)
+{
+    return new BaresState;
+}
 
 BaresState::BaresState(ServiceClient client) : controller(std::move(client))
 {
@@ -134,21 +116,19 @@ QWidget *BaresState::_dropDowns()
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(12);
 
-    m_provinceList = hintedList(QStringLiteral("provincia"), kProvinciaHint);
-    m_provinceList->insertItems(1, provinceChoices());
-    connect(m_provinceList, &QComboBox::activated, this, [this](int row) {
-        if (row != kHintRow)
-            chooseProvince(m_provinceList->itemText(row));
-    });
+    m_provinceList = placeList(QStringLiteral("provincia"), QStringLiteral("Provincia"),
+                               QStringLiteral("Provincias"), kProvinciaHint);
+    m_provinceList->setChoices(provinceChoices());
+    connect(m_provinceList, &QComboBox::activated, this,
+            [this](int row) { chooseProvince(m_provinceList->itemText(row)); });
     column->addWidget(m_provinceList);
 
     // present once a province is chosen; filled with its towns by refresh
-    m_municipioList = hintedList(QStringLiteral("municipio"), kMunicipioHint);
+    m_municipioList = placeList(QStringLiteral("municipio"), QStringLiteral("Municipio"),
+                                QStringLiteral("Municipios"), kMunicipioHint);
     m_municipioList->hide();
-    connect(m_municipioList, &QComboBox::activated, this, [this](int row) {
-        if (row != kHintRow)
-            chooseMunicipio(m_municipioList->itemText(row));
-    });
+    connect(m_municipioList, &QComboBox::activated, this,
+            [this](int row) { chooseMunicipio(m_municipioList->itemText(row)); });
     column->addWidget(m_municipioList);
     return box;
 }
@@ -204,23 +184,26 @@ void BaresState::registro()
 
 void BaresState::setBarRegister(QFuture<Json> result)
 {
-    result.then(this, [this](const Json &r) { setState([&] { mensaje = textMember(r, "mensaje"); }); })
+    result
+        .then(this,
+              [this](const Json &r) {
+                  setState([&] { mensaje = textMember(r, "mensaje"); });
+                  a11y::announce(m_messageLine);
+              })
         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
 }
 
 void BaresState::refresh()
 {
-    const int provinceRow = selectedProvince ? m_provinceList->findText(*selectedProvince) : -1;
-    showRow(m_provinceList, provinceRow > 0 ? provinceRow : kHintRow);
+    m_provinceList->showChoice(selectedProvince.value_or(QString()));
 
     m_municipioList->setVisible(selectedProvince.has_value());
     if (provinceEntry != m_townsShown) {
-        setChoices(m_municipioList, townChoices(*provinceEntry));
+        m_municipioList->setChoices(townChoices(*provinceEntry));
         m_townsShown = provinceEntry;
     }
-    // the list shows municipioHint: the hint row, or the town of that name
-    const int townRow = municipioHint == kMunicipioHint ? -1 : m_municipioList->findText(municipioHint);
-    showRow(m_municipioList, townRow > 0 ? townRow : kHintRow);
+    // the list shows municipioHint: the hint, or the town of that name
+    m_municipioList->showChoice(municipioHint == kMunicipioHint ? QString() : municipioHint);
 
     m_noMensaje->setVisible(mensaje.isEmpty());
     showMessage(m_messageLine, mensaje);

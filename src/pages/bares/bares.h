@@ -2,6 +2,7 @@
 
 #include "pages/bares/bares_controller.h"
 #include "providers/getstates_provider.h"
+#include "utils/drop_down.h"
 #include "utils/json.h"
 #include "utils/navigator.h"
 #include "utils/widgets.h"
@@ -11,7 +12,6 @@
 #include <span>
 
 class FormField;
-class QComboBox;
 class QLabel;
 
 // Glyphs of the two bar screens that the shared icon set lacks.
@@ -36,16 +36,13 @@ class BaresState : public ScreenState
 public:
     explicit BaresState(ServiceClient client = ServiceClient());
 
-    // The hint item at the top of each drop-down list; never offered as a choice.
-    static constexpr int kHintRow = 0;
-
     const Json &bar() const { return objBar; }
     const Json &user() const { return objUser; }
     const QString &municipioLabel() const { return municipioHint; }
     // "nombre", "tel", "address" or "cp"
     FormField *field(const char *key) const;
-    QComboBox *provinceList() const { return m_provinceList; }
-    QComboBox *municipioList() const { return m_municipioList; }
+    DropDown *provinceList() const { return m_provinceList; }
+    DropDown *municipioList() const { return m_municipioList; }
     PieceButton *registroButton() const { return m_registro; }
     QLabel *messageLine() const { return m_messageLine; }
     QLabel *noMensajeLine() const { return m_noMensaje; }
@@ -74,8 +71,8 @@ private:
     const Provincia *provinceEntry = nullptr;
     QString municipioHint;
 
-    QComboBox *m_provinceList = nullptr;
-    QComboBox *m_municipioList = nullptr;
+    DropDown *m_provinceList = nullptr;
+    DropDown *m_municipioList = nullptr;
     const Provincia *m_townsShown = nullptr; // whose towns the municipality list holds
     PieceButton *m_registro = nullptr;
     QLabel *m_noMensaje = nullptr;

@@ -2,6 +2,7 @@
 
 #include "pages/bares/bares.h"
 #include "providers/session_store.h"
+#include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
@@ -153,13 +154,16 @@ void MisbaresState::getObjFromStorage()
         controller.misbares(objUser)
             .then(this,
                   [this](const Json &lista) {
+                      // a refused listing is a list holding only its message: show that, list nothing
+                      const bool refused = lista.size() == 1 && isFailure(lista[0]);
                       setState([&] {
-                          // a refused listing is a list holding only its message: show that, list nothing
-                          if (lista.size() == 1 && isFailure(lista[0]))
+                          if (refused)
                               mensaje = textMember(lista[0], "mensaje");
                           else
                               listaBares = lista;
                       });
+                      if (refused)
+                          a11y::announce(m_messageLine);
                   })
             .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
     });
@@ -175,7 +179,7 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
     column->setSpacing(2);
 
     auto *top = new QHBoxLayout;
-    item.nombre = new QLabel;
+    item.nombre = a11y::plainText(new QLabel);
     item.nombre->setFont(boldFont(22));
     top->addWidget(item.nombre, 1);
     item.editar = new IconButton(Icons::edit, MyColors::black, 24, QStringLiteral("Editar"));
@@ -187,7 +191,7 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
     column->addLayout(top);
 
     for (QLabel *&line : item.lines) {
-        line = new QLabel;
+        line = a11y::plainText(new QLabel);
         line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         column->addWidget(line);
     }
@@ -252,6 +256,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                       }
                       entry = std::move(merged);
                   });
+                  a11y::announce(m_messageLine);
               })
         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
 }
@@ -264,7 +269,12 @@ void MisbaresState::borrar(size_t row)
 
 void MisbaresState::showResultMessage(QFuture<Json> result)
 {
-    result.then(this, [this](const Json &r) { setState([&] { mensaje = textMember(r, "mensaje"); }); })
+    result
+        .then(this,
+              [this](const Json &r) {
+                  setState([&] { mensaje = textMember(r, "mensaje"); });
+                  a11y::announce(m_messageLine);
+              })
         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
 }
 
@@ -284,13 +294,23 @@ void MisbaresState::refresh()
     m_list->setVisible(!listaBares.empty());
     if (m_items.size() != listaBares.size())
         misBares();
+    QStringList nombres;
     for (size_t row = 0; row < m_items.size(); ++row) {
         const Json &bar = listaBares[row];
         BarItem &item = m_items[row];
-        item.nombre->setText(QLatin1Char(' ') + shownValue(bar, "nombre"));
+        nombres << shownValue(bar, "nombre");
+        item.nombre->setText(QLatin1Char(' ') + nombres.back());
         for (size_t i = 0; i < item.lines.size(); ++i) {
             const auto &[label, key] = kDetailLines[i];
             item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
         }
+    }
+    // each bar's buttons say which bar they act on; what they show stays as it is
+    const QStringList bars = a11y::tellApart(nombres, QStringLiteral("bar"));
+    for (size_t row = 0; row < m_items.size(); ++row) {
+        const QString &bar = bars[qsizetype(row)];
+        a11y::setName(m_items[row].editar, QStringLiteral("Editar ") + bar);
+        a11y::setName(m_items[row].borrar, QStringLiteral("Borrar ") + bar);
+        a11y::setName(m_items[row].crearMenu, QStringLiteral("CREAR MENÚ para ") + bar);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "pages/login/account_pieces.h"
 #include "pages/login/validate_email.h"
+#include "utils/a11y.h"
 #include "utils/form_field.h"
 #include "utils/screen_frame.h"
 
@@ -34,7 +35,7 @@ QWidget *LoginState::build()
 {
     QVBoxLayout *column = account::bodyColumn(this);
 
-    m_notice = new QLabel;
+    m_notice = a11y::plainText(new QLabel);
     m_notice->setObjectName(QStringLiteral("aviso"));
     m_notice->setWordWrap(true);
     QFont f = m_notice->font();
@@ -101,6 +102,9 @@ QWidget *LoginState::_sendEmail()
 
     m_resetEmail = account::emailField();
     m_resetEmail->setObjectName(QStringLiteral("resetEmail"));
+    // the same hint as the sign-in field above it: the name says which one a screen reader is in
+    m_resetEmail->edit()->setAccessibleName(
+        QStringLiteral("Correo electrónico para restablecer la contraseña"));
     connect(m_resetEmail, &FormField::textEdited, this,
             [this](const QString &text) { formMap["email"] = toStd(text); });
     column->addWidget(m_resetEmail);
@@ -135,6 +139,7 @@ void LoginState::resetPas(QFuture<Json> pending)
 void LoginState::showResult(const Json &result)
 {
     setState([&] { mensaje = textMember(result, "mensaje"); });
+    a11y::announce(m_message);
 }
 
 void LoginState::refresh()

@@ -1,5 +1,6 @@
 #include "pages/menus/menu_items.h"
 
+#include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
 
@@ -15,7 +16,6 @@ namespace menus {
 
 namespace {
 
-constexpr int kHintPx = 14;
 constexpr int kTextPx = 12;
 
 QFont pixelFont(int px)
@@ -27,21 +27,27 @@ QFont pixelFont(int px)
 
 QLabel *smallLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = a11y::plainText(new QLabel(text));
     label->setFont(pixelFont(kTextPx));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
-QString spaced(const Json &record, const char *key)
+QString member(const Json &record, const char *key)
 {
     const auto it = record.find(key);
-    return QLatin1Char(' ') + (it != record.end() && it->is_string() ? toQString(it->get<std::string>()) : QString());
+    return it != record.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
+}
+
+QString spaced(const Json &record, const char *key)
+{
+    return QLatin1Char(' ') + member(record, key);
 }
 
 } // namespace
 
-MenuEdit::MenuEdit(const QString &hint, QWidget *parent) : QLineEdit(parent), m_hint(hint)
+MenuEdit::MenuEdit(const QString &hint, int hintPx, QWidget *parent)
+    : QLineEdit(parent), m_hint(hint), m_hintPx(hintPx)
 {
     setFont(pixelFont(kTextPx));
     setMinimumHeight(32);
@@ -74,13 +80,14 @@ void MenuEdit::paintEvent(QPaintEvent *event)
     QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     r.adjust(2, 0, -2, 0); // the line edit's own inner margin
     QPainter p(this);
-    p.setFont(pixelFont(kHintPx));
+    p.setFont(pixelFont(m_hintPx));
     p.setPen(MyColors::grey);
     p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter),
                p.fontMetrics().elidedText(m_hint, Qt::ElideRight, r.width()));
 }
 
-PlatoLine::PlatoLine(const Json &plato, QWidget *parent) : QWidget(parent)
+PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
+    : QWidget(parent), m_nombreText(member(plato, "nombre"))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -117,8 +124,8 @@ TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
     column->addLayout(m_lineColumn);
 
     auto *add = new QHBoxLayout;
-    m_platoNombre = new MenuEdit(QStringLiteral("NOMBRE: p.ej. Merluza a la plancha"));
-    m_platoPrecio = new MenuEdit(QStringLiteral("precio"));
+    m_platoNombre = new MenuEdit(QStringLiteral("NOMBRE: p.ej. Merluza a la plancha"), kTextPx);
+    m_platoPrecio = new MenuEdit(QStringLiteral("precio"), kTextPx);
     m_addPlato = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR PLATO"));
     add->addWidget(m_platoNombre, 3);
     add->addWidget(m_platoPrecio, 1);
@@ -151,6 +158,22 @@ void TipoPlatoItem::removeLine(int j)
     PlatoLine *line = m_lines.at(size_t(j));
     m_lines.erase(m_lines.begin() + j);
     retire(line);
+}
+
+void TipoPlatoItem::nameControls(const QString &tipo, const QString &tipoBare)
+{
+    a11y::setName(m_name, QStringLiteral("Nombre del tipo de plato %1").arg(m_position + 1));
+    a11y::setName(m_borrar, QStringLiteral("Borrar tipo de plato ") + tipoBare);
+    a11y::setName(m_platoNombre, QStringLiteral("Nombre del plato para ") + tipo);
+    a11y::setName(m_platoPrecio, QStringLiteral("Precio del plato para ") + tipo);
+    a11y::setName(m_addPlato, QStringLiteral("Añadir plato a ") + tipo);
+    QStringList nombres;
+    for (const PlatoLine *line : m_lines)
+        nombres << line->nombreText();
+    const QStringList platos = a11y::tellApart(nombres, QString());
+    for (size_t j = 0; j < m_lines.size(); ++j)
+        a11y::setName(m_lines[j]->borrar(),
+                      QStringLiteral("Borrar plato ") + platos[qsizetype(j)] + QStringLiteral(" de ") + tipo);
 }
 
 void retire(QWidget *w)

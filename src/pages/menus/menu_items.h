@@ -17,12 +17,13 @@ namespace menus {
 // Circled cross of the icon font ("cancel").
 inline const QString kCancelGlyph = QStringLiteral("\ue5c9");
 
-// A one-line field whose hint is drawn larger than the typed text (hint 14, text 12, both in pixels).
+// A one-line field whose hint is drawn grey at its own size (14 unless given), the typed text at 12
+// (pixels).
 class MenuEdit : public QLineEdit
 {
     Q_OBJECT
 public:
-    explicit MenuEdit(const QString &hint = {}, QWidget *parent = nullptr);
+    explicit MenuEdit(const QString &hint = {}, int hintPx = 14, QWidget *parent = nullptr);
     const QString &hint() const { return m_hint; }
 
     // Shows `text` unless it already does: a field never loses its cursor to an unchanged text.
@@ -33,6 +34,7 @@ protected:
 
 private:
     QString m_hint;
+    int m_hintPx;
 };
 
 // One dish of a dish type: " nombre", " precio" and its delete button.
@@ -41,11 +43,14 @@ class PlatoLine : public QWidget
     Q_OBJECT
 public:
     explicit PlatoLine(const Json &plato, QWidget *parent = nullptr);
+    // The dish's name as it is in the record.
+    const QString &nombreText() const { return m_nombreText; }
     QLabel *nombre() const { return m_nombre; }
     QLabel *precio() const { return m_precio; }
     IconButton *borrar() const { return m_borrar; }
 
 private:
+    QString m_nombreText;
     QLabel *m_nombre;
     QLabel *m_precio;
     IconButton *m_borrar;
@@ -72,6 +77,9 @@ public:
 
     void appendLine(const Json &plato);
     void removeLine(int j);
+    // Gives each control a name that says which dish type (`tipo`, as told apart from the others)
+    // and which dish it acts on.
+    void nameControls(const QString &tipo, const QString &tipoBare);
 
 signals:
     void deletePressed(int position);

@@ -1,6 +1,7 @@
 #include "pages/menus/menus.h"
 
 #include "pages/menus/menu_items.h"
+#include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
 #include "utils/log.h"
@@ -42,7 +43,8 @@ Json jsonFromVariant(const QVariant &v)
 
 QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family = {})
 {
-    auto *label = new QLabel;
+    // what these show comes from the owner or the service: never markup
+    auto *label = a11y::plainText(new QLabel);
     QFont f = family.isEmpty() ? label->font() : QFont(family);
     f.setPixelSize(px);
     f.setBold(bold);
@@ -196,7 +198,6 @@ QWidget *MenusState::publicar()
 MenuEdit *MenusState::_editTipoPlato(int i)
 {
     auto *field = new MenuEdit;
-    field->setAccessibleName(QStringLiteral("Nombre del tipo de plato"));
     field->showText(textMember(tipo(i), "nombre"));
     return field;
 }
@@ -290,7 +291,11 @@ void MenusState::publish() { setMensajePdfCreated(controller.getmenuPdf(menu)); 
 void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 {
     pending
-        .then(this, [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje"); }); })
+        .then(this,
+              [this](const Json &result) {
+                  setState([&] { mensaje = textMember(result, "mensaje"); });
+                  a11y::announce(m_message);
+              })
         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
 }
 
@@ -313,9 +318,23 @@ void MenusState::refresh()
         m_dateRow->setVisible(hasMessage);
     }
 
+    if (m_listEdits.empty())
+        return;
     for (const ListEdit &edit : m_listEdits)
         applyListEdit(edit);
     m_listEdits.clear();
+    nameListControls();
+}
+
+void MenusState::nameListControls()
+{
+    QStringList nombres;
+    for (const Json &t : menu["tiposPlato"])
+        nombres << textMember(t, "nombre");
+    const QStringList tipos = a11y::tellApart(nombres, QStringLiteral("tipo de plato"));
+    const QStringList bare = a11y::tellApart(nombres, QString());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->nameControls(tipos[qsizetype(i)], bare[qsizetype(i)]);
 }
 
 void MenusState::applyListEdit(const ListEdit &edit)

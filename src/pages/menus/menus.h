@@ -76,6 +76,8 @@ private:
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);
     void applyListEdit(const ListEdit &edit);
+    // Accessible names that tell the controls of one dish type from those of another.
+    void nameListControls();
     void send();
     void publish();
     Json &tipo(int i) { return menu["tiposPlato"][size_t(i)]; }

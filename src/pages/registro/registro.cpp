@@ -2,6 +2,7 @@
 
 #include "pages/login/account_pieces.h"
 #include "pages/login/validate_email.h"
+#include "utils/a11y.h"
 #include "utils/form_field.h"
 #include "utils/text_form.h"
 
@@ -81,6 +82,7 @@ void RegistroState::setUserRegister(QFuture<Json> pending)
             respuesta = result;
             mensaje = textMember(result, "mensaje");
         });
+        a11y::announce(m_message);
         applog::dev(QStringLiteral("registro 43"));
         applog::dev(textFormSafe(respuesta));
     });

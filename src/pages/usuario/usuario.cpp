@@ -1,6 +1,7 @@
 #include "pages/usuario/usuario.h"
 
 #include "pages/login/account_pieces.h"
+#include "utils/a11y.h"
 #include "utils/form_field.h"
 #include "utils/text_form.h"
 
@@ -55,7 +56,7 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
     account::submitsWith(m_nombre, m_actualizar);
     account::submitsWith(m_tel, m_actualizar);
 
-    m_summary = new QLabel;
+    m_summary = a11y::plainText(new QLabel);
     m_summary->setObjectName(QStringLiteral("summary"));
     column->addWidget(m_summary, 0, Qt::AlignHCenter);
 
@@ -88,6 +89,7 @@ void UsuarioState::updateUser(QFuture<Json> pending)
                 objUser = result;
             mensaje = textMember(result, "mensaje");
         });
+        a11y::announce(m_message);
         applog::console(QStringLiteral("usuario 64:"));
         applog::console(textFormSafe(result));
         applog::console(mensaje);

@@ -7,9 +7,12 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +43,15 @@ void fillForm(BaresState &s, const char *nombre)
     QTest::keyClicks(s.field("cp")->edit(), QStringLiteral("09001"));
 }
 
-QString accessibleName(QWidget *w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); }
+QString accessibleText(QWidget *w, QAccessible::Text t = QAccessible::Name)
+{
+    return QAccessible::queryAccessibleInterface(w)->text(t);
+}
 
 QStringList choicesOf(const QComboBox *list)
 {
     QStringList items;
-    for (int row = BaresState::kHintRow + 1; row < list->count(); ++row)
+    for (int row = 0; row < list->count(); ++row)
         items << list->itemText(row);
     return items;
 }
@@ -74,8 +80,9 @@ TEST(Bares, EmptyFormShowsTheFourMessagesAndSendsNothing)
     EXPECT_TRUE(s->noMensajeLine()->isVisible());
     EXPECT_EQ(s->noMensajeLine()->text(), "no mensaje");
     EXPECT_FALSE(s->messageLine()->isVisible());
-    // the lists are named by their hint rows; the municipality list waits for a province
-    EXPECT_EQ(accessibleName(s->provinceList()), "Selecciona una provincia");
+    // a screen reader hears each list by its field and what it shows; the municipality list waits
+    EXPECT_EQ(accessibleText(s->provinceList()), "Provincia");
+    EXPECT_EQ(accessibleText(s->provinceList(), QAccessible::Value), "Selecciona una provincia");
     EXPECT_FALSE(s->municipioList()->isVisible());
 
     // a field typed into and emptied again fails like an untouched one
@@ -139,21 +146,25 @@ TEST(Bares, ChangingProvinceResetsTheMunicipioAndSendsItEmpty)
     EXPECT_EQ(s->bar()["provincia"], "BURGOS");
     EXPECT_EQ(s->bar()["municipio"], "");
     ASSERT_TRUE(s->municipioList()->isVisible());
-    EXPECT_EQ(s->municipioList()->currentText(), "Selecciona Municipio");
-    EXPECT_EQ(accessibleName(s->municipioList()), "Selecciona Municipio");
+    EXPECT_EQ(s->municipioList()->shownText(), "Selecciona Municipio");
+    EXPECT_EQ(accessibleText(s->municipioList()), "Municipio");
+    EXPECT_EQ(accessibleText(s->municipioList(), QAccessible::Value), "Selecciona Municipio");
     EXPECT_EQ(choicesOf(s->municipioList()), townChoices(provinciaPorNombre("BURGOS")));
 
     QTest::keyClicks(s->municipioList(), "Lerma");
     EXPECT_EQ(s->bar()["municipio"], "Lerma");
     EXPECT_EQ(s->municipioLabel(), "Lerma");
     EXPECT_EQ(s->municipioList()->currentText(), "Lerma");
+    // after a choice the list is still heard as the town, with the town chosen
+    EXPECT_EQ(accessibleText(s->municipioList()), "Municipio");
+    EXPECT_EQ(accessibleText(s->municipioList(), QAccessible::Value), "Lerma");
     bares_test::screenshot(s.get(), "bares_province");
 
     typeInto(s->provinceList(), "SORIA");
     EXPECT_EQ(s->bar()["provincia"], "SORIA");
     EXPECT_EQ(s->bar()["municipio"], "");
     EXPECT_EQ(s->municipioLabel(), "Selecciona Municipio");
-    EXPECT_EQ(s->municipioList()->currentText(), "Selecciona Municipio");
+    EXPECT_EQ(s->municipioList()->shownText(), "Selecciona Municipio");
     EXPECT_EQ(choicesOf(s->municipioList()), townChoices(provinciaPorNombre("SORIA")));
 
     QTest::mouseClick(s->registroButton(), Qt::LeftButton);
@@ -176,4 +187,65 @@ TEST(Bares, UnreachableServiceWritesTheConsoleAndKeepsTheScreen)
     EXPECT_TRUE(s->noMensajeLine()->isVisible());
     EXPECT_FALSE(s->messageLine()->isVisible());
     EXPECT_EQ(s->field("nombre")->text(), "Bar Nadie");
+}
+
+namespace {
+
+// The wheel over a list that has no focus, as a person's wheel arrives: what the list leaves goes on to
+// the form underneath. Gives how far the form scrolled.
+int wheelOver(QWidget *list, QScrollArea *scroll)
+{
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const int before = bar->value();
+    const QPoint at = list->rect().center();
+    QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, before > 0 ? 120 : -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(list, &wheel);
+    return bar->value() - before;
+}
+
+} // namespace
+
+TEST(Bares, TheWheelOverAListWithoutFocusScrollsTheFormAndChoosesNothing)
+{
+    const Account account = Account::signedIn();
+    auto s = openScreen();
+    s->resize(480, 320); // the form is taller than the screen
+    waitForUser(*s, account);
+    auto *scroll = s->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+
+    struct Case
+    {
+        const char *what;
+        std::function<DropDown *()> prepare;
+    };
+    const Case cases[] = {
+        {"province list, nothing chosen", [&] { return s->provinceList(); }},
+        {"town list with a town chosen",
+         [&] {
+             typeInto(s->provinceList(), "BURGOS");
+             typeInto(s->municipioList(), "Lerma");
+             return s->municipioList();
+         }},
+        {"province list with a town chosen", [&] { return s->provinceList(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DropDown *list = c.prepare();
+        s->field("cp")->edit()->setFocus();
+        scroll->ensureWidgetVisible(list);
+        QApplication::processEvents();
+        const QString shownBefore = list->shownText();
+        const Json barBefore = s->bar();
+        EXPECT_NE(wheelOver(list, scroll), 0);
+        EXPECT_EQ(list->shownText(), shownBefore);
+        EXPECT_EQ(s->bar(), barBefore);
+        EXPECT_FALSE(list->hasFocus());
+        if (list->shownText() == "Selecciona una provincia") {
+            EXPECT_FALSE(s->bar().contains("provincia"));
+        }
+    }
+    EXPECT_EQ(s->bar()["municipio"], "Lerma");
 }

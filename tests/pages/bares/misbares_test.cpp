@@ -97,8 +97,12 @@ TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
                                                  "CP: 09001", "provincia: BURGOS", "municipio: Lerma"}));
     // keys the record lacks show as nothing after their label
     EXPECT_EQ(shown(s->items()[1]).mid(4), QStringList({"provincia: ", "municipio: "}));
-    EXPECT_EQ(s->items()[0].editar->accessibleName(), "Editar");
+    // each button names its bar for a screen reader; what it shows stays
+    EXPECT_EQ(s->items()[0].editar->accessibleName(), "Editar Casa Pepe");
+    EXPECT_EQ(s->items()[0].editar->toolTip(), "Editar");
+    EXPECT_EQ(s->items()[0].borrar->accessibleName(), "Borrar Casa Pepe");
     EXPECT_EQ(s->items()[0].borrar->toolTip(), "Borrar");
+    EXPECT_EQ(s->items()[1].crearMenu->accessibleName(), "CREAR MENÚ para El Rincón");
     EXPECT_EQ(s->items()[0].crearMenu->text(), "CREAR MENÚ");
     bares_test::screenshot(s.get(), "misbares_list");
 
@@ -117,6 +121,17 @@ TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
     // the list item shows the typing at once; the field keeps focus and cursor
     EXPECT_EQ(s->items()[1].nombre->text(), " El Rincón II");
     EXPECT_EQ(s->items()[0].nombre->text(), " Casa Pepe");
+    EXPECT_EQ(s->items()[1].borrar->accessibleName(), "Borrar El Rincón II");
+    // a name shared by two bars is told apart by the bars' places in the list
+    QTest::keyClick(nombre, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(nombre, "Casa Pepe");
+    EXPECT_EQ(s->items()[0].editar->accessibleName(), "Editar Casa Pepe (1)");
+    EXPECT_EQ(s->items()[1].editar->accessibleName(), "Editar Casa Pepe (2)");
+    QTest::keyClick(nombre, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(nombre, "El Rinc");
+    QTest::sendKeyEvent(QTest::Click, nombre, Qt::Key_unknown, QStringLiteral("ó"), {});
+    QTest::keyClicks(nombre, "n II");
+    ASSERT_EQ(nombre->text(), "El Rincón II");
     EXPECT_TRUE(nombre->hasFocus());
     EXPECT_EQ(nombre->cursorPosition(), nombre->text().size());
     QTest::keyClicks(s->editField("cp")->edit(), "9");
@@ -147,9 +162,11 @@ TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
     log.clear();
     QTest::mouseClick(s->actualizarButton(), Qt::LeftButton);
     ASSERT_FALSE(log.console().isEmpty());
-    EXPECT_TRUE(log.console().first().contains("nombre: El Rincón III, tel: 975333444, address: Calle Real 5 bis"))
+    EXPECT_TRUE(
+        log.console().first().contains("nombre: El Rincón III, tel: 975333444, address: Calle Real 5 bis"))
         << log.console().first().toStdString();
-    EXPECT_TRUE(log.console().first().contains("mensaje: Bar actualizado")) << log.console().first().toStdString();
+    EXPECT_TRUE(log.console().first().contains("mensaje: Bar actualizado"))
+        << log.console().first().toStdString();
 }
 
 TEST(Misbares, RefusedUpdateKeepsTheBarAndDeleteLeavesItListed)

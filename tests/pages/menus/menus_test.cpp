@@ -100,6 +100,39 @@ QStringList lineTexts(TipoPlatoItem *item)
     return out;
 }
 
+// The accessible names of every control of the dish-type list, in reading order.
+QStringList accessibleNames(MenusState *s)
+{
+    QStringList out;
+    for (int i = 0; i < s->itemCount(); ++i) {
+        TipoPlatoItem *item = s->item(i);
+        out << item->nameField()->accessibleName() << item->borrar()->accessibleName();
+        for (int j = 0; j < item->lineCount(); ++j)
+            out << item->line(j)->borrar()->accessibleName();
+        out << item->platoNombre()->accessibleName() << item->platoPrecio()->accessibleName()
+            << item->addPlatoButton()->accessibleName();
+    }
+    return out;
+}
+
+// Rows of `field` in which its empty-field hint leaves ink (the field's own background is clear);
+// the underline, dark across the whole field, is no ink of the hint.
+int hintInkHeight(QWidget *field)
+{
+    const QImage image = field->grab().toImage();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            dark += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+        if (dark > 0 && dark < image.width() / 2) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 class MenusScreen : public ::testing::Test
 {
 protected:
@@ -172,6 +205,20 @@ TEST_F(MenusScreen, AddingTakesTheEntryFieldsAsTheyStand)
     EXPECT_EQ(lineTexts(s->item(0)), QStringList({" | "}));
     EXPECT_EQ(lineTexts(s->item(1)), QStringList({" Sopa| 4,50", " Sopa| 4,50"}));
     EXPECT_EQ(s->item(2)->lineCount(), 0);
+    // blank and repeated names are told apart by place for a screen reader; what shows stays
+    EXPECT_EQ(accessibleNames(s),
+              QStringList({"Nombre del tipo de plato 1", "Borrar tipo de plato 1",
+                           "Borrar plato 1 de tipo de plato 1", "Nombre del plato para tipo de plato 1",
+                           "Precio del plato para tipo de plato 1", "Añadir plato a tipo de plato 1",
+                           "Nombre del tipo de plato 2", "Borrar tipo de plato Primeros (2)",
+                           "Borrar plato Sopa (1) de Primeros (2)", "Borrar plato Sopa (2) de Primeros (2)",
+                           "Nombre del plato para Primeros (2)", "Precio del plato para Primeros (2)",
+                           "Añadir plato a Primeros (2)", "Nombre del tipo de plato 3",
+                           "Borrar tipo de plato Primeros (3)", "Nombre del plato para Primeros (3)",
+                           "Precio del plato para Primeros (3)", "Añadir plato a Primeros (3)"}));
+    EXPECT_EQ(s->item(1)->borrar()->toolTip(), "Borrar");
+    EXPECT_EQ(s->item(1)->line(0)->borrar()->toolTip(), "Borrar");
+    EXPECT_EQ(s->item(1)->addPlatoButton()->toolTip(), "AÑADIR PLATO");
     // the entry fields keep their text after an addition
     EXPECT_EQ(s->tipoPlatoField()->text(), "Primeros");
     EXPECT_EQ(s->item(0)->platoNombre()->text(), "Sopa");
@@ -193,9 +240,15 @@ TEST_F(MenusScreen, AfterDeletingTheFirstTypeEachControlActsOnWhatStandsBesideIt
     addPlato(2, 2, "Merluza", "12");
     addPlato(2, 2, "Pollo", "10");
 
+    EXPECT_EQ(s->item(2)->line(1)->borrar()->accessibleName(), "Borrar plato Pollo de Segundos");
+    EXPECT_EQ(s->item(1)->platoPrecio()->accessibleName(), "Precio del plato para Primeros");
+
     click(s->item(0)->borrar());
     ASSERT_EQ(s->itemCount(), 2);
     EXPECT_EQ(nombres(s->menuRecord()["tiposPlato"]), QStringList({"Primeros", "Segundos"}));
+    // the names move with the places
+    EXPECT_EQ(s->item(1)->nameField()->accessibleName(), "Nombre del tipo de plato 2");
+    EXPECT_EQ(s->item(1)->addPlatoButton()->accessibleName(), "Añadir plato a Segundos");
     EXPECT_EQ(s->item(0)->nameField()->text(), "Primeros");
     EXPECT_EQ(s->item(1)->nameField()->text(), "Segundos");
     EXPECT_EQ(lineTexts(s->item(1)), QStringList({" Merluza| 12", " Pollo| 10"}));
@@ -203,6 +256,9 @@ TEST_F(MenusScreen, AfterDeletingTheFirstTypeEachControlActsOnWhatStandsBesideIt
     testsupport::LogCapture log;
     type(s->item(0)->nameField(), " platos");
     EXPECT_EQ(nombres(s->menuRecord()["tiposPlato"]), QStringList({"Primeros platos", "Segundos"}));
+    // and with the name as it is typed
+    EXPECT_EQ(s->item(0)->borrar()->accessibleName(), "Borrar tipo de plato Primeros platos");
+    EXPECT_EQ(s->item(0)->line(1)->borrar()->accessibleName(), "Borrar plato Gazpacho de Primeros platos");
     EXPECT_EQ(log.console().size(), 7); // the record after each keystroke
     EXPECT_EQ(log.console().last(), textForm(s->menuRecord()));
 
@@ -219,6 +275,18 @@ TEST_F(MenusScreen, AfterDeletingTheFirstTypeEachControlActsOnWhatStandsBesideIt
     click(s->item(0)->borrar());
     EXPECT_EQ(s->menuRecord()["tiposPlato"].dump(), R"([{"nombre":"Segundos","platos":[{"nombre":"Flan","precio":"3"}]}])");
     EXPECT_EQ(s->item(0)->nameField()->text(), "Segundos");
+}
+
+TEST_F(MenusScreen, AddDishHintsAreDrawnSmallerThanTheTopFieldsHints)
+{
+    MenusState *s = open();
+    click(s->addTipoPlatoButton());
+    // drawn at 12 against 14: both hints run from a capital's top to a descender's foot
+    const int top = hintInkHeight(s->nombreField());
+    const int dish = hintInkHeight(s->item(0)->platoNombre());
+    ASSERT_GT(dish, 0);
+    EXPECT_LT(dish, top);
+    EXPECT_NEAR(double(dish) / top, 12.0 / 14.0, 0.1);
 }
 
 TEST_F(MenusScreen, PriceJoinsTheRecordWhenTypedAndTheTitleFollowsTheName)

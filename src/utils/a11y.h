@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QKeyEvent;
+class QLabel;
+class QWidget;
+
+// What a person hears through a screen reader, kept in one place for every screen.
+namespace a11y {
+
+// Makes `label` show its text as it is: a service's message, a name or a price is never markup.
+QLabel *plainText(QLabel *label);
+
+// Return and Enter press a focused button, as Space does; true when `e` was taken.
+bool pressOnReturn(QAbstractButton *button, QKeyEvent *e);
+
+// Tells a screen reader that `w` now shows something to hear, without moving the focus.
+void announce(QWidget *w);
+
+// Sets `w`'s accessible name unless it already has it: each change is an event for a screen reader.
+void setName(QWidget *w, const QString &name);
+
+// How a screen reader tells apart items of one list that people name: each by its name, with its
+// number (from 1) when the name is blank or shared; `unnamed` goes before the number of a blank one.
+QStringList tellApart(const QStringList &names, const QString &unnamed);
+
+} // namespace a11y
