@@ -143,6 +143,7 @@ void TipoPlatoItem::appendLine(const Json &plato)
     auto *line = new PlatoLine(plato);
     QWidget *before = m_lines.empty() ? static_cast<QWidget *>(m_borrar) : m_lines.back()->borrar();
     m_lines.push_back(line);
+    m_linesChanged = true;
     m_lineColumn->addWidget(line);
     // reading order: the dish lines sit between the name row and the add-dish row
     QWidget::setTabOrder(before, line->borrar());
@@ -157,11 +158,17 @@ void TipoPlatoItem::removeLine(int j)
 {
     PlatoLine *line = m_lines.at(size_t(j));
     m_lines.erase(m_lines.begin() + j);
+    m_linesChanged = true;
     retire(line);
 }
 
 void TipoPlatoItem::nameControls(const QString &tipo, const QString &tipoBare)
 {
+    if (!m_linesChanged && m_toldPosition == m_position && m_toldAs == tipo)
+        return;
+    m_linesChanged = false;
+    m_toldPosition = m_position;
+    m_toldAs = tipo;
     a11y::setName(m_name, QStringLiteral("Nombre del tipo de plato %1").arg(m_position + 1));
     a11y::setName(m_borrar, QStringLiteral("Borrar tipo de plato ") + tipoBare);
     a11y::setName(m_platoNombre, QStringLiteral("Nombre del plato para ") + tipo);

@@ -92,6 +92,10 @@ private:
     IconButton *m_borrar;
     QVBoxLayout *m_lineColumn;
     std::vector<PlatoLine *> m_lines;
+    // what the controls were last named after: a keystroke elsewhere renames nothing here
+    QString m_toldAs;
+    int m_toldPosition = -1;
+    bool m_linesChanged = true;
     MenuEdit *m_platoNombre;
     MenuEdit *m_platoPrecio;
     IconButton *m_addPlato;
