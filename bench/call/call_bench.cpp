@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -113,6 +114,60 @@ void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 BENCHMARK(BM_EventLoopTurnWithHangingCalls)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The worst wait of the UI thread's event loop (a 1 ms timer's longest gap between two ticks) while
+// one reply just under the 8 MiB cap arrives and is decoded, a list of some 50,000 bars.
+void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
+{
+    std::string reply = R"({"status":"success","mensaje":"ok","bares":[)";
+    const std::string bar = R"({"_id":"b0000000","nombre":"Bar número 1","tel":"600111222","address":"Calle Mayor )"
+                            R"(1","cp":"28001","provincia":"MADRID","municipio":"Madrid","iduser":"u1"},)";
+    while (reply.size() + bar.size() + 2 < size_t(HttpLimits{}.maxBodyBytes))
+        reply += bar;
+    reply.back() = ']';
+    reply += '}';
+    httplib::Server big;
+    big.Post(".*", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_content(reply, "application/json; charset=utf-8");
+    });
+    const int port = big.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { big.listen_after_bind(); });
+
+    MemorySession session;
+    const ServiceClient client(session.store, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const CallSpec list{QStringLiteral("/misbares"), ResultShape::List, "bares"};
+    double worstMs = 0;
+    size_t bars = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 worst = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            worst = std::max(worst, clock.nsecsElapsed() - last);
+            last = clock.nsecsElapsed();
+        });
+        tick.start(1);
+        QFuture<Json> call = client.call(list, Json::object());
+        while (!call.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        tick.stop();
+        if (call.resultCount() == 0) {
+            state.SkipWithError("the call failed");
+            break;
+        }
+        bars = call.constBegin()->size(); // no copy of the list
+        worstMs = std::max(worstMs, worst / 1e6);
+    }
+    state.counters["worst_turn_ms"] = worstMs;
+    state.counters["bars"] = double(bars);
+    state.counters["reply_MiB"] = double(reply.size()) / (1024 * 1024);
+    big.stop();
+    serving.join();
+}
+BENCHMARK(BM_EventLoopTurnWhileAReplyAtTheCapArrives)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -2,9 +2,10 @@
 # install_test.sh <build dir> <bindir> <module file> <datadir>   (the last three relative to the prefix)
 set -eu
 build=$1 bindir=$2 module_file=$3 datadir=$4
-prefix=$(mktemp -d)
+scratch=$(mktemp -d)
+prefix=$scratch/installed
 client=
-trap '[ -n "$client" ] && kill "$client" 2>/dev/null; rm -rf "$prefix"' EXIT
+trap '[ -n "$client" ] && kill "$client" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -13,12 +14,16 @@ for f in "$prefix/$bindir/bar-client" "$module" "$prefix/$datadir/applications/b
   "$prefix/$datadir/icons/hicolor/scalable/apps/bar-client.svg"; do
   [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
-# nothing of the build tree may be searched by the installed program
-if readelf -d "$prefix/$bindir/bar-client" | grep -F "$build" >/dev/null; then
-  fail "the installed client still searches the build tree"
+# the module is found from the program's own folder, not through a library search path
+if readelf -d "$prefix/$bindir/bar-client" | grep -E "RPATH|RUNPATH" >/dev/null; then
+  fail "the installed client carries a library search path"
 fi
 
-# the installed client, moved away from its build, loads the module right after its first frame
+# the installed tree, moved as a whole, away from its build: the client loads the module right
+# after its first frame
+mv "$prefix" "$scratch/moved"
+prefix=$scratch/moved
+module="$prefix/$module_file"
 HOME="$prefix" XDG_RUNTIME_DIR="$prefix" "$prefix/$bindir/bar-client" >/dev/null 2>&1 &
 client=$!
 i=0
