@@ -69,12 +69,16 @@ private:
     Reply getPdf(const Call &c);
 
     std::string hashPassword(const std::string &password) const;
-    void mailPassword(const std::string &email, const std::string &subject, const std::string &password);
+    bool passwordMatches(const std::string &hash, const std::string &password) const;
+    void mailPassword(const std::string &email, const std::string &subject, const std::string &password,
+                      const std::string &note = {});
 
     Store &m_store;
     Outbox &m_outbox;
     PdfRenderer m_renderPdf;
     HashCost m_cost;
+    // checked in place of a missing account's hashes, so a failed sign-in costs the same either way
+    std::string m_dummyHash;
 };
 
 } // namespace service
