@@ -175,24 +175,23 @@ std::string barIdOf(const Json &body)
 }
 
 // Exactly AAAA-MM-DD and a day that exists: one spelling per day, so one menu per day.
-bool isCalendarDate(std::string_view text)
+void checkFecha(const std::string &fecha)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    auto number = [&](std::size_t from, std::size_t length) {
-        int n = 0;
-        for (char c : text.substr(from, length)) {
-            if (c < '0' || c > '9')
-                return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    };
-    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
-    return y >= 0 && m >= 0 && d >= 0 &&
-           std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(unsigned(m)),
-                                       std::chrono::day(unsigned(d)))
-               .ok();
+    int n[3] = {};
+    bool form = fecha.size() == 10 && fecha[4] == '-' && fecha[7] == '-';
+    for (std::size_t i = 0, part = 0; form && i < fecha.size(); ++i) {
+        if (i == 4 || i == 7)
+            ++part;
+        else if (fecha[i] >= '0' && fecha[i] <= '9')
+            n[part] = n[part] * 10 + (fecha[i] - '0');
+        else
+            form = false;
+    }
+    if (!form)
+        throw Refusal{400, "La fecha debe tener la forma AAAA-MM-DD"};
+    using namespace std::chrono;
+    if (!year_month_day(year(n[0]), month(unsigned(n[1])), day(unsigned(n[2]))).ok())
+        throw Refusal{400, "La fecha " + fecha + " no existe"};
 }
 
 void checkMenu(const Json &menu)
@@ -302,8 +301,25 @@ Reply Handlers::handle(const Request &request)
     }
 }
 
+// Holds one of the few places for a hash at a time.
+class Handlers::HashTurn
+{
+public:
+    explicit HashTurn(std::counting_semaphore<kHashesAtOnce> &places) : m_places(places)
+    {
+        m_places.acquire();
+    }
+    ~HashTurn() { m_places.release(); }
+    HashTurn(const HashTurn &) = delete;
+    HashTurn &operator=(const HashTurn &) = delete;
+
+private:
+    std::counting_semaphore<kHashesAtOnce> &m_places;
+};
+
 std::string Handlers::hashPassword(const std::string &password) const
 {
+    const HashTurn turn(m_hashing);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(), m_cost.opslimit, m_cost.memlimit) != 0)
         throw std::runtime_error("password hashing ran out of memory");
@@ -312,6 +328,7 @@ std::string Handlers::hashPassword(const std::string &password) const
 
 bool Handlers::passwordMatches(const std::string &hash, const std::string &password) const
 {
+    const HashTurn turn(m_hashing);
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
@@ -445,8 +462,8 @@ Reply Handlers::getPdf(const Call &c)
             return errorReply(404, "No se encontró el bar entre los tuyos");
     }
     const std::string fecha = body.value("fecha", std::string());
-    if (!fecha.empty() && !isCalendarDate(fecha))
-        return errorReply(400, "La fecha debe tener la forma AAAA-MM-DD y ser un día que exista");
+    if (!fecha.empty())
+        checkFecha(fecha);
 
     const QByteArray pdf = m_renderPdf(body);
     if (pdf.isEmpty())
