@@ -56,9 +56,10 @@ public:
     void setResetPassword(const std::string &userId, const std::string &passwordHash);
     void updateUserRecord(const std::string &userId, const Json &record);
 
-    // Opens a session for a sign-in with `passwords.current`, dropping a pending reset, or with
-    // `passwords.reset`, which then becomes the password and ends every older session.
-    // false when the hash used is no longer the account's (the other one won meanwhile).
+    // Opens a session for a sign-in that matched `passwordHash`: the account's password, which drops
+    // a pending reset, or (`withReset`) the pending reset password, which then becomes the password
+    // and ends every older session. false when that hash is no longer the account's (a sign-in with
+    // the other one came first).
     bool signIn(const std::string &userId, const std::string &passwordHash, bool withReset,
                 const std::string &tokenHash);
     // the session's owner, when the session has not ended; renews it
