@@ -1,17 +1,17 @@
 #!/bin/sh
-# install_test.sh <build dir> <bindir> <module file> <datadir>   (the last three relative to the prefix)
+# install_test.sh <build dir> <bindir> <module file> <datadir> <app id>
+# (bindir, module file and datadir relative to the prefix)
 set -eu
-build=$1 bindir=$2 module_file=$3 datadir=$4
+build=$1 bindir=$2 module_file=$3 datadir=$4 app_id=$5
 scratch=$(mktemp -d)
 prefix=$scratch/installed
-client=
-trap '[ -n "$client" ] && kill "$client" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 module="$prefix/$module_file"
-for f in "$prefix/$bindir/bar-client" "$module" "$prefix/$datadir/applications/bar-client.desktop" \
-  "$prefix/$datadir/icons/hicolor/scalable/apps/bar-client.svg"; do
+for f in "$prefix/$bindir/bar-client" "$module" "$prefix/$datadir/applications/$app_id.desktop" \
+  "$prefix/$datadir/icons/hicolor/scalable/apps/bar-client.svg" "$prefix/$datadir/metainfo/$app_id.metainfo.xml"; do
   [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 # the module is found from the program's own folder, not through a library search path
@@ -23,14 +23,4 @@ fi
 # after its first frame
 mv "$prefix" "$scratch/moved"
 prefix=$scratch/moved
-module="$prefix/$module_file"
-HOME="$prefix" XDG_RUNTIME_DIR="$prefix" "$prefix/$bindir/bar-client" >/dev/null 2>&1 &
-client=$!
-i=0
-while [ $i -lt 200 ]; do
-  kill -0 "$client" 2>/dev/null || fail "the installed client stopped"
-  grep -F "$module" "/proc/$client/maps" >/dev/null 2>&1 && { echo "installed client loaded $module"; exit 0; }
-  sleep 0.1
-  i=$((i + 1))
-done
-fail "the installed client did not load its HTTP module within 20 s"
+"$(dirname "$0")/../support/until_module_loaded.sh" "$prefix/$bindir/bar-client" "$prefix/$module_file" "$prefix"
