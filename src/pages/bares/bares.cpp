@@ -190,7 +190,7 @@ void BaresState::setBarRegister(QFuture<Json> result)
                   setState([&] { mensaje = textMember(r, "mensaje"); });
                   a11y::announce(m_messageLine);
               })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void BaresState::refresh()

@@ -165,7 +165,7 @@ void MisbaresState::getObjFromStorage()
                       if (refused)
                           a11y::announce(m_messageLine);
                   })
-            .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+            .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
     });
 }
 
@@ -258,7 +258,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                   });
                   a11y::announce(m_messageLine);
               })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::borrar(size_t row)
@@ -275,7 +275,7 @@ void MisbaresState::showResultMessage(QFuture<Json> result)
                   setState([&] { mensaje = textMember(r, "mensaje"); });
                   a11y::announce(m_messageLine);
               })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::crearMenu(size_t row)

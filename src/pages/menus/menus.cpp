@@ -296,7 +296,7 @@ void MenusState::setMensajePdfCreated(QFuture<Json> pending)
                   setState([&] { mensaje = textMember(result, "mensaje"); });
                   a11y::announce(m_message);
               })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MenusState::refresh()
