@@ -225,7 +225,8 @@ void BM_OpenComposerUntilReuseRow(benchmark::State &st)
     samples.report(st);
 }
 
-// "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes, to the repainted window.
+// "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes: to the repainted window (all:0), and until
+// the items of all dish types stand, built a few per turn of the event loop, and are painted (all:1).
 void BM_UseSentMenu(benchmark::State &st)
 {
     Samples samples;
@@ -237,8 +238,14 @@ void BM_UseSentMenu(benchmark::State &st)
         samples.start();
         QTest::mouseClick(s->usarButton(), Qt::LeftButton);
         settleAndPaint(s.get(), false);
+        while (st.range(0) && s->buildingItems()) {
+            QCoreApplication::processEvents();
+            settleAndPaint(s.get(), false);
+        }
         samples.stop();
         st.PauseTiming();
+        while (s->buildingItems())
+            QCoreApplication::processEvents();
         if (s->itemCount() != 50)
             st.SkipWithError("the menu was not used");
         s.reset();
@@ -257,7 +264,7 @@ BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposerUntilReuseRow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UseSentMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UseSentMenu)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -45,6 +45,9 @@ public:
     QLabel *precio() const { return m_precio; }
     IconButton *borrar() const { return m_borrar; }
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     QLabel *m_nombre;
     QLabel *m_precio;

@@ -8,6 +8,7 @@
 #include "utils/text_form.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -19,6 +20,9 @@ using menus::TipoPlatoItem;
 namespace {
 
 constexpr int kBodyWidth = 640;
+// A menu used again: dish types built at once (more than a screenful), then per turn of the event loop.
+constexpr int kFirstItems = 2;
+constexpr int kBatchMs = 8;
 
 // The route argument as the service expects it; no argument at all goes out as null.
 Json jsonFromVariant(const QVariant &v)
@@ -286,6 +290,7 @@ void MenusState::useMenu(const Json &saved)
                                   {"precio", toStd(textMember(plato, "precio"))}});
         tipos.push_back(Json{{"nombre", toStd(textMember(tipo, "nombre"))}, {"platos", std::move(platos)}});
     }
+    m_itemsPending = 0; // items still to come of an earlier menu are not wanted any more
     setState([&] {
         menu["nombre"] = toStd(textMember(saved, "nombre"));
         // the price joins the record as typing it would: only once there is one to type
@@ -294,13 +299,33 @@ void MenusState::useMenu(const Json &saved)
         for (int i = int(m_items.size()) - 1; i >= 0; --i)
             m_listEdits.push_back({ListEdit::TipoRemoved, i});
         menu["tiposPlato"] = std::move(tipos);
-        for (size_t i = 0; i < menu["tiposPlato"].size(); ++i)
-            m_listEdits.push_back({ListEdit::TipoAdded, int(i)});
     });
     m_nombre->showText(textMember(menu, "nombre"));
     m_precio->showText(textMember(menu, "precio"));
     m_reuseRow->hide();
+    // the first dish types fill the screen now; the rest follow a few at a time between events
+    m_itemsPending = int(menu["tiposPlato"].size());
+    buildPendingItems(0, kFirstItems);
     logMenu(menu);
+}
+
+void MenusState::buildPendingItems(int budgetMs, int atLeast)
+{
+    QElapsedTimer spent;
+    spent.start();
+    for (int built = 0; m_itemsPending > 0; ++built) {
+        if (budgetMs >= 0 && built >= atLeast && spent.elapsed() >= budgetMs)
+            break;
+        appendItem(int(m_items.size()));
+        --m_itemsPending;
+    }
+    if (m_itemsPending > 0 && !m_buildScheduled) {
+        m_buildScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_buildScheduled = false;
+            buildPendingItems(kBatchMs, 1);
+        });
+    }
 }
 
 // Every step may have changed the record; saveDraft sees whether it did.
@@ -439,21 +464,27 @@ void MenusState::refresh()
         m_dateRow->setVisible(hasMessage);
     }
 
+    if (!m_listEdits.empty())
+        buildPendingItems(-1); // an edit names positions: every item stands before it applies
     for (const ListEdit &edit : m_listEdits)
         applyListEdit(edit);
     m_listEdits.clear();
     menuChanged();
 }
 
+void MenusState::appendItem(int i)
+{
+    TipoPlatoItem *item = tipoPlatoItem(i);
+    m_items.push_back(item);
+    m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
+}
+
 void MenusState::applyListEdit(const ListEdit &edit)
 {
     switch (edit.kind) {
-    case ListEdit::TipoAdded: {
-        TipoPlatoItem *item = tipoPlatoItem(edit.i);
-        m_items.push_back(item);
-        m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
+    case ListEdit::TipoAdded:
+        appendItem(edit.i);
         break;
-    }
     case ListEdit::TipoRemoved:
         menus::retire(m_items.at(size_t(edit.i)));
         m_items.erase(m_items.begin() + edit.i);

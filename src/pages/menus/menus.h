@@ -61,6 +61,7 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QScrollArea *tiposScroll() const { return m_scroll; }
     int itemCount() const { return int(m_items.size()); }
+    bool buildingItems() const { return m_itemsPending > 0; }
     menus::TipoPlatoItem *item(int i) const { return m_items.at(size_t(i)); }
     QWidget *reuseRow() const { return m_reuseRow; }
     QLabel *draftLabel() const { return m_draftLabel; }
@@ -88,6 +89,10 @@ private:
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);
     void applyListEdit(const ListEdit &edit);
+    void appendItem(int i);
+    // Builds the items of dish types still without one: all (budgetMs < 0), or at least `atLeast` and then
+    // as many as `budgetMs` allows, the rest on the next turn of the event loop.
+    void buildPendingItems(int budgetMs, int atLeast = 0);
     void send();
     void publish();
     QWidget *_reuseRow();
@@ -111,6 +116,8 @@ private:
     MenuLibrary m_library;
     QTimer m_draftTimer;
     Json m_draftSaved; // the record as last handed to the library
+    int m_itemsPending = 0; // dish types at the end of the record whose items are still to be built
+    bool m_buildScheduled = false;
     Json m_reuseDraft;
     std::vector<Json> m_reuseSent;
     QWidget *m_reuseRow = nullptr;
