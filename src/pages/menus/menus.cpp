@@ -314,7 +314,7 @@ void MenusState::buildPendingItems(int budgetMs, int atLeast)
     QElapsedTimer spent;
     spent.start();
     for (int built = 0; m_itemsPending > 0; ++built) {
-        if (budgetMs >= 0 && built >= atLeast && spent.elapsed() >= budgetMs)
+        if (built >= atLeast && spent.elapsed() >= budgetMs)
             break;
         appendItem(int(m_items.size()));
         --m_itemsPending;
@@ -464,8 +464,6 @@ void MenusState::refresh()
         m_dateRow->setVisible(hasMessage);
     }
 
-    if (!m_listEdits.empty())
-        buildPendingItems(-1); // an edit names positions: every item stands before it applies
     for (const ListEdit &edit : m_listEdits)
         applyListEdit(edit);
     m_listEdits.clear();
@@ -481,6 +479,14 @@ void MenusState::appendItem(int i)
 
 void MenusState::applyListEdit(const ListEdit &edit)
 {
+    if (m_itemsPending > 0 && edit.i >= int(m_items.size())) {
+        // no item yet: it is built later from the record, which holds the change already
+        if (edit.kind == ListEdit::TipoAdded)
+            ++m_itemsPending;
+        else if (edit.kind == ListEdit::TipoRemoved)
+            --m_itemsPending;
+        return;
+    }
     switch (edit.kind) {
     case ListEdit::TipoAdded:
         appendItem(edit.i);

@@ -90,8 +90,8 @@ private:
     menus::TipoPlatoItem *tipoPlatoItem(int i);
     void applyListEdit(const ListEdit &edit);
     void appendItem(int i);
-    // Builds the items of dish types still without one: all (budgetMs < 0), or at least `atLeast` and then
-    // as many as `budgetMs` allows, the rest on the next turn of the event loop.
+    // Builds the items of dish types still without one: at least `atLeast`, then as many as `budgetMs`
+    // allows; the rest on the next turn of the event loop.
     void buildPendingItems(int budgetMs, int atLeast = 0);
     void send();
     void publish();

@@ -233,6 +233,40 @@ TEST_F(MenuLibraryScreen, AMenuUsedAgainSendsWhatTypingItByHandSends)
     EXPECT_EQ(s->itemCount(), 3);
 }
 
+// A long menu used again shows its first dish types at once and builds the others between events.
+TEST_F(MenuLibraryScreen, ALongMenuUsedAgainCanBeEditedWhileItsListIsStillBuilding)
+{
+    Json menu = Json{{"nombre", "Carta"}, {"tiposPlato", Json::array()}};
+    for (int i = 1; i <= 30; ++i)
+        menu["tiposPlato"].push_back(
+            Json{{"nombre", "Tipo " + std::to_string(i)},
+                 {"platos", Json::array({Json{{"nombre", "Plato"}, {"precio", "1"}}})}});
+    for (bool editAtOnce : {false, true}) {
+        SCOPED_TRACE(editAtOnce ? "edited at once" : "left to build");
+        MenusState *s = open("bar-e");
+        s->useMenu(menu);
+        EXPECT_EQ(s->menuRecord()["tiposPlato"].size(), 30u);
+        ASSERT_GE(s->itemCount(), 1);
+        Json expected = menu["tiposPlato"];
+        if (editAtOnce) { // a dish type shown, one not shown yet, and one more at the end
+            click(s->item(0)->borrar());
+            s->deltipoPlato(20);
+            s->addTipoPlato("Postres");
+            expected.erase(0);
+            expected.erase(20);
+            expected.push_back(Json{{"nombre", "Postres"}, {"platos", Json::array()}});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s->buildingItems(); }, 10000));
+        EXPECT_EQ(s->menuRecord()["tiposPlato"].dump(), expected.dump());
+        ASSERT_EQ(s->itemCount(), int(expected.size()));
+        for (int i = 0; i < s->itemCount(); ++i) {
+            EXPECT_EQ(s->item(i)->nameField()->text(),
+                      toQString(expected[size_t(i)]["nombre"].get<std::string>()));
+            EXPECT_EQ(s->item(i)->lineCount(), int(expected[size_t(i)]["platos"].size()));
+        }
+    }
+}
+
 TEST_F(MenuLibraryScreen, ABadFileIsSetAsideAndTheComposerWorksWithoutIt)
 {
     const QByteArray good =
