@@ -1,5 +1,7 @@
 #include "utils/navigator.h"
 
+#include "providers/service_call.h"
+#include "utils/log.h"
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
 
@@ -12,6 +14,12 @@ ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
     m_frame = new ScreenFrame(this);
     layout->addWidget(m_frame);
     m_frame->setDrawer(Menu::getDrawer(m_frame));
+}
+
+void ScreenState::showCallFailure(const ServiceError &error)
+{
+    applog::console(error.message());
+    m_frame->showSnackBar(error.sentence());
 }
 
 Navigator::Navigator(RouteTable routes, QWidget *parent) : QStackedWidget(parent), m_routes(std::move(routes))

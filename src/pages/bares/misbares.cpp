@@ -161,7 +161,7 @@ void MisbaresState::getObjFromStorage()
                               listaBares = lista;
                       });
                   })
-            .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+            .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
     });
 }
 
@@ -253,7 +253,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                       entry = std::move(merged);
                   });
               })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::borrar(size_t row)
@@ -265,7 +265,7 @@ void MisbaresState::borrar(size_t row)
 void MisbaresState::showResultMessage(QFuture<Json> result)
 {
     result.then(this, [this](const Json &r) { setState([&] { mensaje = textMember(r, "mensaje"); }); })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::crearMenu(size_t row)
