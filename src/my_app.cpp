@@ -8,6 +8,7 @@
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
 #include "providers/http_post.h"
+#include "providers/menu_library.h"
 #include "utils/colors.h"
 
 #include <QApplication>
@@ -114,5 +115,9 @@ int runApp(QApplication &app, const MyApp &root)
     // Loaded after the first frame, the HTTP module neither slows the start nor the first call.
     new AfterFirstFrame(window.get(), [] { loadHttp(); });
     window->show();
-    return app.exec();
+    const int code = app.exec();
+    // the screens save what they hold as they go; the library writes it before the process ends
+    window.reset();
+    MenuLibrary::finishWrites();
+    return code;
 }

@@ -1,8 +1,10 @@
 // Keystroke and add-dish cost on the menu composer with real widgets, offscreen: from the key event (or
-// the click) to the repainted window. Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
+// the click) to the repainted window; and opening the composer with menus kept for its bar, and using
+// one of them. Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
 #include "my_app.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
+#include "providers/menu_library.h"
 #include "utils/icons.h"
 #include "utils/log.h"
 #include "utils/text_form.h"
@@ -10,8 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -137,12 +142,129 @@ void BM_TextFormOfMenu(benchmark::State &st)
         benchmark::DoNotOptimize(textFormSafe(menu));
 }
 
+// A bar with ten sent menus of 50 dish types x 20 dishes each kept; a bar with nothing kept.
+const Json kLibraryBar = "bar-con-menus";
+const Json kEmptyBar = "bar-sin-menus";
+
+Json bigMenu(int n)
+{
+    Json menu =
+        Json{{"nombre", "Menú " + std::to_string(n)}, {"tiposPlato", Json::array()}, {"precio", "15"}};
+    for (int i = 0; i < 50; ++i) {
+        Json platos = Json::array();
+        for (int j = 0; j < kPlatos; ++j)
+            platos.push_back(
+                Json{{"nombre", "Merluza a la plancha " + std::to_string(j)}, {"precio", "12,50"}});
+        menu["tiposPlato"].push_back(
+            Json{{"nombre", "Tipo " + std::to_string(i + 1)}, {"platos", std::move(platos)}});
+    }
+    return menu;
+}
+
+void fillLibrary()
+{
+    const MenuLibrary library(kLibraryBar);
+    for (int n = 1; n <= 10; ++n)
+        library.addSent(bigMenu(n), QDateTime::currentDateTimeUtc());
+    MenuLibrary::finishWrites();
+}
+
+std::unique_ptr<MenusState> openComposer(const Json &bar)
+{
+    auto s = std::make_unique<MenusState>(
+        QVariantMap{{QStringLiteral("idbar"), toQString(bar.get<std::string>())}});
+    s->resize(560, 760);
+    s->show();
+    settleAndPaint(s.get(), false);
+    return s;
+}
+
+// Waits, off the clock, for the composer's read of its library to land.
+void awaitLibrary(MenusState *s, const Json &bar)
+{
+    const QFuture<MenuShelf> after = MenuLibrary(bar).read();
+    while (!after.isFinished())
+        QThread::yieldCurrentThread();
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(s->reuseRow()->isVisible());
+}
+
+// From creating the composer to its first painted frame; the library is read on its own thread.
+void BM_OpenComposer(benchmark::State &st)
+{
+    const Json &bar = st.range(0) ? kLibraryBar : kEmptyBar;
+    Samples samples;
+    for (auto _ : st) {
+        samples.start();
+        std::unique_ptr<MenusState> s = openComposer(bar);
+        samples.stop();
+        st.PauseTiming();
+        awaitLibrary(s.get(), bar);
+        s.reset();
+        st.ResumeTiming();
+    }
+    samples.report(st);
+}
+
+// From creating the composer until its reuse row is painted: the read and parse on the library's thread
+// included. The UI thread is free meanwhile.
+void BM_OpenComposerUntilReuseRow(benchmark::State &st)
+{
+    Samples samples;
+    for (auto _ : st) {
+        samples.start();
+        std::unique_ptr<MenusState> s = openComposer(kLibraryBar);
+        while (!s->reuseRow()->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        settleAndPaint(s.get(), false);
+        samples.stop();
+        st.PauseTiming();
+        s.reset();
+        st.ResumeTiming();
+    }
+    samples.report(st);
+}
+
+// "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes: to the repainted window (all:0), and until
+// the items of all dish types stand, built a few per turn of the event loop, and are painted (all:1).
+void BM_UseSentMenu(benchmark::State &st)
+{
+    Samples samples;
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::unique_ptr<MenusState> s = openComposer(kLibraryBar);
+        awaitLibrary(s.get(), kLibraryBar);
+        st.ResumeTiming();
+        samples.start();
+        QTest::mouseClick(s->usarButton(), Qt::LeftButton);
+        settleAndPaint(s.get(), false);
+        while (st.range(0) && s->buildingItems()) {
+            QCoreApplication::processEvents();
+            settleAndPaint(s.get(), false);
+        }
+        samples.stop();
+        st.PauseTiming();
+        while (s->buildingItems())
+            QCoreApplication::processEvents();
+        if (s->itemCount() != 50)
+            st.SkipWithError("the menu was not used");
+        s.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        st.ResumeTiming();
+    }
+    samples.report(st);
+}
+
 // dish types (20 dishes each) x paint mode
-#define MENUS_SIZES ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"tipos", "grab"})->Unit(benchmark::kMillisecond)
+#define MENUS_SIZES                                                                                          \
+    ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"tipos", "grab"})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_KeyInMenuName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenComposerUntilReuseRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UseSentMenu)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -150,8 +272,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // the library's files go to a folder of this run's own
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
     applyTheme(app);
+    fillLibrary();
     // the console lines are still composed; only their printing is left out
     applog::setSink([](applog::Channel, const QString &) {});
     benchmark::Initialize(&argc, argv);

@@ -171,6 +171,15 @@ int signedInScreens(const QString &email, const QString &password)
     menus->sendButton()->click();
     waitFor([&] { return !menus->mensajeText().isEmpty(); });
     shot(QStringLiteral("menus-reply"));
+
+    // the menu sent, then changed: the next composer for the bar offers both back
+    menus->addPlatos(menus->itemCount() - 1, Json{{"nombre", "Flan casero"}, {"precio", "4"}});
+    QTest::qWait(1500); // the draft follows the menu within a second
+    misbares->items().front().crearMenu->click();
+    auto *again = qobject_cast<MenusState *>(nav->top());
+    if (!again || !waitFor([&] { return again->reuseRow()->isVisible(); }))
+        return std::fprintf(stderr, "screenshots: no menus kept for the bar\n"), 1;
+    shot(QStringLiteral("menus-reuse"));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -27,9 +28,10 @@ QFont pixelFont(int px)
 
 QLabel *smallLabel(const QString &text)
 {
-    auto *label = a11y::plainText(new QLabel(text));
+    // a dish is shown as typed, never read as markup; plain text also lays out several times faster
+    auto *label = a11y::plainText(new QLabel);
+    label->setText(text);
     label->setFont(pixelFont(kTextPx));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
@@ -100,6 +102,17 @@ PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
     row->addWidget(m_precio);
     row->addWidget(m_borrar);
     row->addStretch(1);
+}
+
+bool PlatoLine::event(QEvent *e)
+{
+    // Selectable text costs a text document per label: a menu used again builds a thousand of them at
+    // once. The pointer is what selects, so a line becomes selectable as the pointer reaches it.
+    if (e->type() == QEvent::Enter && !m_nombre->textInteractionFlags().testFlag(Qt::TextSelectableByMouse)) {
+        m_nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_precio->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    return QWidget::event(e);
 }
 
 TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)

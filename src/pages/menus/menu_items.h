@@ -49,6 +49,9 @@ public:
     QLabel *precio() const { return m_precio; }
     IconButton *borrar() const { return m_borrar; }
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     QString m_nombreText;
     QLabel *m_nombre;

@@ -8,6 +8,8 @@
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -19,6 +21,9 @@ using menus::TipoPlatoItem;
 namespace {
 
 constexpr int kBodyWidth = 640;
+// A menu used again: dish types built at once (more than a screenful), then per turn of the event loop.
+constexpr int kFirstItems = 2;
+constexpr int kBatchMs = 8;
 
 // The route argument as the service expects it; no argument at all goes out as null.
 Json jsonFromVariant(const QVariant &v)
@@ -71,8 +76,13 @@ void logMenu(const Json &menu) { applog::console(textFormSafe(menu)); }
 ScreenState *Menus::createState(const QVariantMap &arguments) { return new MenusState(arguments); }
 
 MenusState::MenusState(QVariantMap arguments, ServiceClient client)
-    : controller(std::move(client)), m_arguments(std::move(arguments))
+    : controller(std::move(client)), m_arguments(std::move(arguments)),
+      m_library(jsonFromVariant(m_arguments.value(QStringLiteral("idbar")))), m_draftSaved(menu)
 {
+    controller.library = m_library;
+    m_draftTimer.setSingleShot(true);
+    m_draftTimer.setInterval(1000);
+    connect(&m_draftTimer, &QTimer::timeout, this, &MenusState::saveDraft);
     frame()->setAppBar(standardAppBar(QStringLiteral("CREAR MENÚ")));
 
     auto *body = new QWidget;
@@ -85,6 +95,13 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     centre->addStretch(1);
     frame()->setBody(body);
     refresh();
+    m_library.read().then(this, [this](const MenuShelf &shelf) { showReuse(shelf); });
+}
+
+MenusState::~MenusState()
+{
+    m_draftTimer.stop();
+    saveDraft();
 }
 
 QWidget *MenusState::mostrarMenu()
@@ -93,6 +110,7 @@ QWidget *MenusState::mostrarMenu()
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(_reuseRow());
     layout->addWidget(_fields());
     layout->addSpacing(20);
     layout->addWidget(showMenu());
@@ -193,6 +211,140 @@ QWidget *MenusState::publicar()
     row->addWidget(m_publicar);
     m_dateRow->hide();
     return m_dateRow;
+}
+
+QWidget *MenusState::_reuseRow()
+{
+    m_reuseRow = new QWidget;
+    m_reuseRow->setObjectName(QStringLiteral("reuseRow"));
+    auto *column = new QVBoxLayout(m_reuseRow);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(4);
+
+    m_draftLine = new QWidget;
+    auto *draft = bareRow();
+    m_draftLine->setLayout(draft);
+    m_draftLabel = styledLabel(12, QColor(), false);
+    m_recuperar = pieces.buttonMenu(
+        makeOptions({{QStringLiteral("textButton"), QStringLiteral("RECUPERAR BORRADOR")},
+                     {QStringLiteral("onPressed"), callback([this] { useMenu(m_reuseDraft); })}}));
+    draft->addWidget(m_draftLabel, 1);
+    draft->addWidget(m_recuperar);
+    column->addWidget(m_draftLine);
+
+    m_sentLine = new QWidget;
+    auto *sent = bareRow();
+    m_sentLine->setLayout(sent);
+    auto *label = styledLabel(12, QColor(), false);
+    label->setText(QStringLiteral("Menús enviados"));
+    m_sentMenus = new QComboBox;
+    m_sentMenus->setAccessibleName(label->text());
+    label->setBuddy(m_sentMenus);
+    m_usar = pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("USAR MENÚ")},
+                                            {QStringLiteral("onPressed"), callback([this] {
+                                                 const int i = m_sentMenus->currentIndex();
+                                                 if (i >= 0 && size_t(i) < m_reuseSent.size())
+                                                     useMenu(m_reuseSent[size_t(i)]);
+                                             })}}));
+    sent->addWidget(label);
+    sent->addWidget(m_sentMenus, 1);
+    sent->addWidget(m_usar);
+    column->addWidget(m_sentLine);
+
+    m_reuseRow->hide();
+    return m_reuseRow;
+}
+
+void MenusState::showReuse(const MenuShelf &shelf)
+{
+    const bool draft = shelf.offersDraft();
+    if (draft) {
+        m_reuseDraft = shelf.draft;
+        const QDateTime at = shelf.draftSavedAt.toLocalTime();
+        m_draftLabel->setText(
+            QStringLiteral("Borrador del %1 a las %2")
+                .arg(at.toString(QStringLiteral("dd/MM")), at.toString(QStringLiteral("HH:mm"))));
+        m_recuperar->setAccessibleDescription(m_draftLabel->text());
+    }
+    m_reuseSent.clear();
+    m_sentMenus->clear();
+    for (const SentMenu &sent : shelf.sent) {
+        m_reuseSent.push_back(sent.menu);
+        m_sentMenus->addItem(sent.sentAt.toLocalTime().toString(QStringLiteral("dd/MM ")) +
+                             textMember(sent.menu, "nombre"));
+    }
+    m_draftLine->setVisible(draft);
+    m_sentLine->setVisible(!shelf.sent.empty());
+    m_reuseRow->setVisible(draft || !shelf.sent.empty());
+}
+
+void MenusState::useMenu(const Json &saved)
+{
+    const auto members = [](const Json &record, const char *key) {
+        const auto it = record.find(key);
+        return it != record.end() && it->is_array() ? *it : Json::array();
+    };
+    Json tipos = Json::array();
+    for (const Json &tipo : members(saved, "tiposPlato")) {
+        Json platos = Json::array();
+        for (const Json &plato : members(tipo, "platos"))
+            platos.push_back(Json{{"nombre", toStd(textMember(plato, "nombre"))},
+                                  {"precio", toStd(textMember(plato, "precio"))}});
+        tipos.push_back(Json{{"nombre", toStd(textMember(tipo, "nombre"))}, {"platos", std::move(platos)}});
+    }
+    m_itemsPending = 0; // items still to come of an earlier menu are not wanted any more
+    setState([&] {
+        menu["nombre"] = toStd(textMember(saved, "nombre"));
+        // the price joins the record as typing it would: only once there is one to type
+        if (saved.contains("precio") || menu.contains("precio"))
+            menu["precio"] = toStd(textMember(saved, "precio"));
+        for (int i = int(m_items.size()) - 1; i >= 0; --i)
+            m_listEdits.push_back({ListEdit::TipoRemoved, i});
+        menu["tiposPlato"] = std::move(tipos);
+    });
+    m_nombre->showText(textMember(menu, "nombre"));
+    m_precio->showText(textMember(menu, "precio"));
+    m_reuseRow->hide();
+    // the first dish types fill the screen now; the rest follow a few at a time between events
+    m_itemsPending = int(menu["tiposPlato"].size());
+    buildPendingItems(0, kFirstItems);
+    logMenu(menu);
+}
+
+void MenusState::buildPendingItems(int budgetMs, int atLeast)
+{
+    QElapsedTimer spent;
+    spent.start();
+    for (int built = 0; m_itemsPending > 0; ++built) {
+        if (built >= atLeast && spent.elapsed() >= budgetMs)
+            break;
+        appendItem(int(m_items.size()));
+        --m_itemsPending;
+    }
+    nameListControls();
+    if (m_itemsPending > 0 && !m_buildScheduled) {
+        m_buildScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_buildScheduled = false;
+            buildPendingItems(kBatchMs, 1);
+        });
+    }
+}
+
+// Every step may have changed the record; saveDraft sees whether it did.
+void MenusState::menuChanged()
+{
+    if (!m_draftTimer.isActive())
+        m_draftTimer.start();
+}
+
+void MenusState::saveDraft()
+{
+    // a fresh or emptied composer leaves the draft that is kept as it is
+    if (menu == m_draftSaved || !hasContent(menu))
+        return;
+    m_draftSaved = menu;
+    m_library.saveDraft(m_draftSaved, QDateTime::currentDateTimeUtc());
 }
 
 MenuEdit *MenusState::_editTipoPlato(int i)
@@ -318,6 +470,7 @@ void MenusState::refresh()
         m_dateRow->setVisible(hasMessage);
     }
 
+    menuChanged();
     if (m_listEdits.empty())
         return;
     for (const ListEdit &edit : m_listEdits)
@@ -337,15 +490,27 @@ void MenusState::nameListControls()
         m_items[i]->nameControls(tipos[qsizetype(i)], bare[qsizetype(i)]);
 }
 
+void MenusState::appendItem(int i)
+{
+    TipoPlatoItem *item = tipoPlatoItem(i);
+    m_items.push_back(item);
+    m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
+}
+
 void MenusState::applyListEdit(const ListEdit &edit)
 {
-    switch (edit.kind) {
-    case ListEdit::TipoAdded: {
-        TipoPlatoItem *item = tipoPlatoItem(edit.i);
-        m_items.push_back(item);
-        m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
-        break;
+    if (m_itemsPending > 0 && edit.i >= int(m_items.size())) {
+        // no item yet: it is built later from the record, which holds the change already
+        if (edit.kind == ListEdit::TipoAdded)
+            ++m_itemsPending;
+        else if (edit.kind == ListEdit::TipoRemoved)
+            --m_itemsPending;
+        return;
     }
+    switch (edit.kind) {
+    case ListEdit::TipoAdded:
+        appendItem(edit.i);
+        break;
     case ListEdit::TipoRemoved:
         menus::retire(m_items.at(size_t(edit.i)));
         m_items.erase(m_items.begin() + edit.i);

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "pages/menus/menus_controller.h"
+#include "providers/menu_library.h"
 #include "utils/json.h"
 #include "utils/navigator.h"
 #include "utils/widgets.h"
 
 #include <QFuture>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <vector>
 
 class IconButton;
+class PieceButton;
+class QComboBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -32,12 +36,15 @@ class MenusState : public ScreenState
     Q_OBJECT
 public:
     explicit MenusState(QVariantMap arguments, ServiceClient client = ServiceClient());
+    ~MenusState() override;
 
     void addTipoPlato(const QString &nombre);
     void addPlatos(int i, const Json &plato);
     void delPlato(int i, int j);
     void deltipoPlato(int i);
     void setMensajePdfCreated(QFuture<Json> pending);
+    // Fills the composer with a kept menu as if it had been typed: name, price, dish types, dishes.
+    void useMenu(const Json &saved);
 
     const Json &menuRecord() const { return menu; }
     const QString &mensajeText() const { return mensaje; }
@@ -54,7 +61,13 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QScrollArea *tiposScroll() const { return m_scroll; }
     int itemCount() const { return int(m_items.size()); }
+    bool buildingItems() const { return m_itemsPending > 0; }
     menus::TipoPlatoItem *item(int i) const { return m_items.at(size_t(i)); }
+    QWidget *reuseRow() const { return m_reuseRow; }
+    QLabel *draftLabel() const { return m_draftLabel; }
+    PieceButton *recuperarButton() const { return m_recuperar; }
+    QComboBox *sentMenus() const { return m_sentMenus; }
+    PieceButton *usarButton() const { return m_usar; }
 
 protected:
     void refresh() override;
@@ -78,8 +91,16 @@ private:
     void applyListEdit(const ListEdit &edit);
     // Accessible names that tell the controls of one dish type from those of another.
     void nameListControls();
+    void appendItem(int i);
+    // Builds the items of dish types still without one: at least `atLeast`, then as many as `budgetMs`
+    // allows; the rest on the next turn of the event loop.
+    void buildPendingItems(int budgetMs, int atLeast = 0);
     void send();
     void publish();
+    QWidget *_reuseRow();
+    void showReuse(const MenuShelf &shelf);
+    void menuChanged();
+    void saveDraft();
     Json &tipo(int i) { return menu["tiposPlato"][size_t(i)]; }
 
     Widgets pieces;
@@ -92,6 +113,22 @@ private:
 
     QVariantMap m_arguments;
     std::vector<ListEdit> m_listEdits;
+
+    // what this computer keeps of the bar's menus
+    MenuLibrary m_library;
+    QTimer m_draftTimer;
+    Json m_draftSaved; // the record as last handed to the library
+    int m_itemsPending = 0; // dish types at the end of the record whose items are still to be built
+    bool m_buildScheduled = false;
+    Json m_reuseDraft;
+    std::vector<Json> m_reuseSent;
+    QWidget *m_reuseRow = nullptr;
+    QWidget *m_draftLine = nullptr;
+    QLabel *m_draftLabel = nullptr;
+    PieceButton *m_recuperar = nullptr;
+    QWidget *m_sentLine = nullptr;
+    QComboBox *m_sentMenus = nullptr;
+    PieceButton *m_usar = nullptr;
 
     menus::MenuEdit *m_nombre = nullptr;
     menus::MenuEdit *m_precio = nullptr;

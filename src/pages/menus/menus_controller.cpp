@@ -5,7 +5,10 @@
 
 QFuture<Json> MenusController::getmenuPdf(const Json &menu)
 {
-    return menusProvider.sendMenuToEmail(menu).then(this, [&menu](const Json &result) {
+    QFuture<Json> pending = menusProvider.sendMenuToEmail(menu);
+    if (library)
+        pending = library->keepWhenAnswered(std::move(pending), menu);
+    return pending.then(this, [&menu](const Json &result) {
         applog::console(QStringLiteral("controller: "));
         applog::console(textFormSafe(menu));
         return result;

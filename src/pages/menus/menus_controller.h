@@ -1,8 +1,11 @@
 #pragma once
 
+#include "providers/menu_library.h"
 #include "providers/menus_provider.h"
 
 #include <QObject>
+
+#include <optional>
 
 class MenusController : public QObject
 {
@@ -17,4 +20,6 @@ public:
     QFuture<Json> getmenuPdf(const Json &menu);
 
     MenusProvider menusProvider;
+    // Where a menu that got a reply is kept for reuse; none: nothing is kept.
+    std::optional<MenuLibrary> library;
 };

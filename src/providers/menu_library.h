@@ -1,0 +1,74 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QString>
+
+#include <vector>
+
+// A menu that the service answered, as it was sent.
+struct SentMenu
+{
+    Json menu;
+    QDateTime sentAt; // when the reply arrived
+    QString fecha;    // the `fecha` it carried: "" for the PDF by mail, the date for a publication
+};
+
+// What this computer keeps of one bar's menus.
+struct MenuShelf
+{
+    Json draft; // the composer's record as it last stood; null when there is none
+    QDateTime draftSavedAt;
+    std::vector<SentMenu> sent; // newest first, at most MenuLibrary::kMaxSent, no two of the same content
+
+    // The draft, when it holds something the last sent menu does not: worth offering back.
+    bool offersDraft() const;
+};
+
+// The menus kept for one bar: a JSON file in the application's data folder, named from the bar's
+// `_id` and never from anything else. Files are replaced whole (a crash leaves the old one), and file
+// and folder are the owner's only. Every operation runs on one background thread in the order it was
+// asked for, so a read sees every write asked before it, and nothing here blocks the screen.
+class MenuLibrary
+{
+public:
+    static constexpr size_t kMaxSent = 10;
+
+    // `idBar` as the menu record carries it; null (no bar) gives the composer's own file.
+    explicit MenuLibrary(const Json &idBar);
+    const QString &path() const { return m_path; }
+
+    // Where every library file lives: <AppDataLocation>/menus.
+    static QString folder();
+    // The file name for `idBar`: only [0-9A-Za-z_-] and %XX escapes, never a path.
+    static QString fileName(const Json &idBar);
+
+    // The shelf as stored. A file that cannot be read or is not a library is renamed with ".bad"
+    // (one console line) and reads as an empty shelf.
+    QFuture<MenuShelf> read() const;
+    // The draft becomes `menu`, saved at `savedAt`.
+    void saveDraft(Json menu, QDateTime savedAt) const;
+    // `menu` goes first in the sent menus; an earlier one of the same content leaves, the 11th drops off.
+    void addSent(Json menu, QDateTime sentAt) const;
+    // Adds the menu of a service call to the sent menus once a reply arrives (of any status; not when
+    // the call fails), whether or not the screen that sent it is still open; passes the result on.
+    // A menu with nothing in it is not kept.
+    QFuture<Json> keepWhenAnswered(QFuture<Json> pending, Json menu) const;
+
+    // Waits for every operation asked so far (at exit, so the last draft reaches the disk).
+    static void finishWrites();
+
+private:
+    QString m_path;
+};
+
+// What a menu is to the owner: name, price (when set) and dish types, without `fecha` and `idBar`.
+Json menuContent(const Json &menu);
+// True when the record holds anything beyond a fresh composer's: a name, a price or a dish type.
+bool hasContent(const Json &menu);
+// `sent` first, an earlier copy of its content removed, the list cut to kMaxSent.
+void addSentMenu(MenuShelf &shelf, SentMenu sent);
+// True for a record whose name, price and dish types have the shape the composer writes.
+bool isMenuRecord(const Json &menu);
