@@ -1,5 +1,6 @@
 // Keystroke and add-dish cost on the menu composer with real widgets, offscreen: from the key event (or
-// the click) to the repainted window. Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
+// the click) to the repainted window, the console lines a key writes on their way out meanwhile.
+// Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
 #include "my_app.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
@@ -13,8 +14,12 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -107,6 +112,16 @@ void BM_KeyInDishTypeName(benchmark::State &st)
     typeInto(st, s, item->nameField());
 }
 
+// The add-dish row's name field of the 40th dish type: it only keeps the pending dish name.
+void BM_KeyInDishName(benchmark::State &st)
+{
+    MenusState *s = composer(int(st.range(0)));
+    menus::TipoPlatoItem *item = s->item(std::min(39, s->itemCount() - 1));
+    s->tiposScroll()->ensureWidgetVisible(item->platoNombre());
+    QCoreApplication::processEvents();
+    typeInto(st, s, item->platoNombre());
+}
+
 void BM_AddDishToLastType(benchmark::State &st)
 {
     MenusState *s = composer(int(st.range(0)));
@@ -141,6 +156,7 @@ void BM_TextFormOfMenu(benchmark::State &st)
 #define MENUS_SIZES ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"tipos", "grab"})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_KeyInMenuName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
+BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 
@@ -152,11 +168,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     applyTheme(app);
-    // the console lines are still composed; only their printing is left out
-    applog::setSink([](applog::Channel, const QString &) {});
+    // The console lines take the client's own way, through the writer thread, to standard output,
+    // which is /dev/null here; the report goes to the standard output the program was given.
+    std::ofstream report("/dev/fd/" + std::to_string(dup(STDOUT_FILENO)));
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    reporter.SetOutputStream(&report);
+    reporter.SetErrorStream(&report);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     screens.clear();
+    applog::flushConsole();
     return 0;
 }

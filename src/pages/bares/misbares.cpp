@@ -5,6 +5,7 @@
 #include "utils/colors.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
+#include "utils/lazy_column.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
@@ -78,12 +79,13 @@ MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client
     m_noHayBares->setObjectName(QStringLiteral("noHayBares"));
     column->addWidget(m_noHayBares);
 
-    // grows to its full length inside the scrolling body
-    m_list = new QWidget;
+    // grows to its full length inside the scrolling body; a bar's widgets are made as it comes into view
+    m_list = new LazyColumn(16, [this](int row) {
+        m_items[size_t(row)] = barItem(size_t(row));
+        showBar(size_t(row));
+        return m_items[size_t(row)].box;
+    });
     m_list->setObjectName(QStringLiteral("listaBares"));
-    m_listColumn = new QVBoxLayout(m_list);
-    m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(16);
     column->addWidget(m_list);
     column->addStretch(1);
 
@@ -119,7 +121,10 @@ QWidget *MisbaresState::_editForm()
         f->setLabelText(QString::fromUtf8(field.label));
         connect(f, &FormField::textEdited, this, [this, key = field.key](const QString &text) {
             if (barEditRow)
-                setState([&] { listaBares[*barEditRow][key] = toStd(text); });
+                setState([&] {
+                    listaBares[*barEditRow][key] = toStd(text);
+                    m_changedRows.push_back(*barEditRow);
+                });
         });
         connect(f, &FormField::submitted, this, [this] { m_actualizar->press(); });
         m_editFields[i] = f;
@@ -146,11 +151,11 @@ FormField *MisbaresState::editField(const char *key) const
 
 void MisbaresState::getObjFromStorage()
 {
-    SessionStore::instance().readUser().then(this, [this](const std::optional<Json> &user) {
+    track(controller.baresProvider.session().readUser()).then(this, [this](const std::optional<Json> &user) {
         if (!user)
             return;
         setState([&] { objUser = *user; });
-        controller.misbares(objUser)
+        track(controller.misbares(objUser))
             .then(this,
                   [this](const Json &lista) {
                       setState([&] {
@@ -204,12 +209,20 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
 
 void MisbaresState::misBares()
 {
-    for (const BarItem &item : m_items)
-        delete item.box;
-    m_items.clear();
-    for (size_t row = 0; row < listaBares.size(); ++row) {
-        m_items.push_back(barItem(row));
-        m_listColumn->addWidget(m_items.back().box);
+    m_items.assign(listaBares.size(), BarItem{});
+    m_list->reset(int(listaBares.size()));
+}
+
+void MisbaresState::showBar(size_t row)
+{
+    const Json &bar = listaBares[row];
+    BarItem &item = m_items[row];
+    if (!item.box)
+        return;
+    item.nombre->setText(QLatin1Char(' ') + shownValue(bar, "nombre"));
+    for (size_t i = 0; i < item.lines.size(); ++i) {
+        const auto &[label, key] = kDetailLines[i];
+        item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
     }
 }
 
@@ -227,7 +240,7 @@ void MisbaresState::actualizar()
         return;
     const size_t row = *barEditRow;
     const Json sent = listaBares[row];
-    updateMiBar(controller.updateMiBar(sent), row, sent);
+    updateMiBar(track(controller.updateMiBar(sent)), row, sent);
     applog::console(QStringLiteral("misbares 143: ") + textFormSafe(sent));
 }
 
@@ -251,6 +264,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                               merged[key] = value;
                       }
                       entry = std::move(merged);
+                      m_changedRows.push_back(row);
                   });
               })
         .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
@@ -259,7 +273,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
 void MisbaresState::borrar(size_t row)
 {
     // the bar stays listed until the screen is opened again
-    showResultMessage(controller.deleteMiBar(listaBares[row]));
+    showResultMessage(track(controller.deleteMiBar(listaBares[row])));
 }
 
 void MisbaresState::showResultMessage(QFuture<Json> result)
@@ -282,15 +296,14 @@ void MisbaresState::refresh()
 
     m_noHayBares->setVisible(listaBares.empty());
     m_list->setVisible(!listaBares.empty());
+    // a new list shows its items as they are built; a keystroke touches only the bar under edit
     if (m_items.size() != listaBares.size())
         misBares();
-    for (size_t row = 0; row < m_items.size(); ++row) {
-        const Json &bar = listaBares[row];
-        BarItem &item = m_items[row];
-        item.nombre->setText(QLatin1Char(' ') + shownValue(bar, "nombre"));
-        for (size_t i = 0; i < item.lines.size(); ++i) {
-            const auto &[label, key] = kDetailLines[i];
-            item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
+    for (size_t row : m_changedRows) {
+        if (row < m_items.size() && m_items[row].box) {
+            showBar(row);
+            m_list->rowChanged(int(row));
         }
     }
+    m_changedRows.clear();
 }

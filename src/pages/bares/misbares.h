@@ -11,8 +11,8 @@
 
 class FormField;
 class IconButton;
+class LazyColumn;
 class QLabel;
-class QVBoxLayout;
 
 // The signed-in user's bars: edit, delete, or open the menu composer for one of them.
 class Misbares : public Screen
@@ -27,7 +27,8 @@ class MisbaresState : public ScreenState
 public:
     explicit MisbaresState(ServiceClient client = ServiceClient());
 
-    // What one bar of the list shows.
+    // What one bar of the list shows. A bar's widgets are built once it comes near the part in view:
+    // until then its item holds null pointers.
     struct BarItem
     {
         QWidget *box = nullptr;
@@ -57,6 +58,7 @@ private:
     QWidget *_editForm();
     void misBares();
     BarItem barItem(size_t row);
+    void showBar(size_t row);
     void editar(size_t row);
     void borrar(size_t row);
     void crearMenu(size_t row);
@@ -77,7 +79,8 @@ private:
     PieceButton *m_actualizar = nullptr;
     QLabel *m_messageLine = nullptr;
     QLabel *m_noHayBares = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
+    LazyColumn *m_list = nullptr;
     std::vector<BarItem> m_items;
+    // entries changed since the last refresh: only their items are brought up to date
+    std::vector<size_t> m_changedRows;
 };

@@ -62,8 +62,6 @@ QHBoxLayout *bareRow()
     return row;
 }
 
-void logMenu(const Json &menu) { applog::console(textFormSafe(menu)); }
-
 } // namespace
 
 ScreenState *Menus::createState(const QVariantMap &arguments) { return new MenusState(arguments); }
@@ -210,7 +208,7 @@ TipoPlatoItem *MenusState::tipoPlatoItem(int i)
             tipo(at)["nombre"] = toStd(text);
             m_listEdits.push_back({ListEdit::TipoRenamed, at});
         });
-        logMenu(menu);
+        logMenu();
     });
     connect(item, &TipoPlatoItem::deletePressed, this, &MenusState::deltipoPlato);
     connect(item, &TipoPlatoItem::deletePlatoPressed, this, &MenusState::delPlato);
@@ -248,7 +246,7 @@ void MenusState::addPlatos(int i, const Json &plato)
         tipo(i)["platos"].push_back(plato);
         m_listEdits.push_back({ListEdit::PlatoAdded, i});
     });
-    logMenu(menu);
+    logMenu();
 }
 
 void MenusState::delPlato(int i, int j)
@@ -280,12 +278,12 @@ void MenusState::send()
     setState([&] {
         menu["fecha"] = "";
         menu["idBar"] = jsonFromVariant(m_arguments.value(QStringLiteral("idbar")));
-        logMenu(menu);
-        setMensajePdfCreated(controller.getmenuPdf(menu));
+        logMenu();
+        setMensajePdfCreated(track(controller.getmenuPdf(menu)));
     });
 }
 
-void MenusState::publish() { setMensajePdfCreated(controller.getmenuPdf(menu)); }
+void MenusState::publish() { setMensajePdfCreated(track(controller.getmenuPdf(menu))); }
 
 void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 {
@@ -320,11 +318,13 @@ void MenusState::refresh()
 
 void MenusState::applyListEdit(const ListEdit &edit)
 {
+    const auto formOf = [this](int i) { return std::make_shared<const std::string>(textFormSafeUtf8(tipo(i))); };
     switch (edit.kind) {
     case ListEdit::TipoAdded: {
         TipoPlatoItem *item = tipoPlatoItem(edit.i);
         m_items.push_back(item);
         m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
+        m_tipoForms.push_back(formOf(edit.i));
         break;
     }
     case ListEdit::TipoRemoved:
@@ -332,15 +332,34 @@ void MenusState::applyListEdit(const ListEdit &edit)
         m_items.erase(m_items.begin() + edit.i);
         for (size_t k = size_t(edit.i); k < m_items.size(); ++k)
             m_items[k]->setPosition(int(k));
+        m_tipoForms.erase(m_tipoForms.begin() + edit.i);
         break;
     case ListEdit::TipoRenamed:
         m_items.at(size_t(edit.i))->nameField()->showText(textMember(tipo(edit.i), "nombre"));
+        m_tipoForms.at(size_t(edit.i)) = formOf(edit.i);
         break;
     case ListEdit::PlatoAdded:
         m_items.at(size_t(edit.i))->appendLine(tipo(edit.i)["platos"].back());
+        m_tipoForms.at(size_t(edit.i)) = formOf(edit.i);
         break;
     case ListEdit::PlatoRemoved:
         m_items.at(size_t(edit.i))->removeLine(edit.j);
+        m_tipoForms.at(size_t(edit.i)) = formOf(edit.i);
         break;
     }
+}
+
+void MenusState::logMenu()
+{
+    const Json &tipos = menu["tiposPlato"];
+    // every change of the list comes through applyListEdit; should one ever not, form it all again
+    if (m_tipoForms.size() != tipos.size()) {
+        m_tipoForms.clear();
+        for (size_t i = 0; i < tipos.size(); ++i)
+            m_tipoForms.push_back(std::make_shared<const std::string>(textFormSafeUtf8(tipos[i])));
+    }
+    // the record as it is now: the members around the list formed here, the list's pieces shared
+    applog::consoleComposed([around = textFormSafeAround(menu, "tiposPlato"), pieces = m_tipoForms] {
+        return joinTextForm(around, pieces);
+    });
 }

@@ -8,6 +8,8 @@
 #include <QFuture>
 #include <QVariantMap>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class IconButton;
@@ -76,6 +78,7 @@ private:
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);
     void applyListEdit(const ListEdit &edit);
+    void logMenu();
     void send();
     void publish();
     Json &tipo(int i) { return menu["tiposPlato"][size_t(i)]; }
@@ -90,6 +93,9 @@ private:
 
     QVariantMap m_arguments;
     std::vector<ListEdit> m_listEdits;
+    // the text form of each dish type, re-formed when that one changes: the console line a key writes
+    // is put together from these off the key's path
+    std::vector<std::shared_ptr<const std::string>> m_tipoForms;
 
     menus::MenuEdit *m_nombre = nullptr;
     menus::MenuEdit *m_precio = nullptr;

@@ -71,7 +71,7 @@ void RegistroState::registrar()
         return;
     frame()->showSnackBar(QStringLiteral("Enviando datos"));
     applog::dev(textFormSafe(formMap));
-    setUserRegister(controller.registroRes(formMap));
+    setUserRegister(track(controller.registroRes(formMap)));
 }
 
 void RegistroState::setUserRegister(QFuture<Json> pending)
@@ -81,8 +81,6 @@ void RegistroState::setUserRegister(QFuture<Json> pending)
             respuesta = result;
             mensaje = textMember(result, "mensaje");
         });
-        applog::dev(QStringLiteral("registro 43"));
-        applog::dev(textFormSafe(respuesta));
     });
 }
 

@@ -48,7 +48,7 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
     column->addWidget(m_message);
 
     m_actualizar = account::pageButton(pieces, QStringLiteral("ACTUALIZAR"), [this] {
-        updateUser(controller.updateUser(objUser));
+        updateUser(track(controller.updateUser(objUser)));
     });
     m_actualizar->setObjectName(QStringLiteral("actualizar"));
     column->addWidget(m_actualizar, 0, Qt::AlignHCenter);
@@ -65,7 +65,7 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
 
 void UsuarioState::getObjFromStorage()
 {
-    storage.readUser()
+    track(storage.readUser())
         .then(this,
               [this](const std::optional<Json> &record) {
                   if (!record) {
@@ -88,9 +88,6 @@ void UsuarioState::updateUser(QFuture<Json> pending)
                 objUser = result;
             mensaje = textMember(result, "mensaje");
         });
-        applog::console(QStringLiteral("usuario 64:"));
-        applog::console(textFormSafe(result));
-        applog::console(mensaje);
     });
 }
 

@@ -199,7 +199,8 @@ TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
     QTest::mouseClick(s->items()[0].crearMenu, Qt::LeftButton);
     EXPECT_EQ(nav.top()->objectName(), "menus");
     EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
-    EXPECT_EQ(nav.count(), 2);
+    // covered, and its calls are over: the list screen is freed
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nav.count() == 1; }, 5000));
 }
 
 TEST(Misbares, UnreachableServiceWritesTheConsoleAndKeepsTheScreen)
