@@ -10,10 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/samples.h"
+
 #include <QApplication>
 #include <QScrollArea>
 #include <QTest>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,26 +63,7 @@ void settleAndPaint(QWidget *window, bool grab)
         window->repaint();
 }
 
-// Per-event times, so the report carries the median and the slow tail, not only the mean.
-class Samples
-{
-public:
-    void start() { m_t0 = Clock::now(); }
-    void stop() { m_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - m_t0).count()); }
-    void report(benchmark::State &st)
-    {
-        if (m_ms.empty())
-            return;
-        std::sort(m_ms.begin(), m_ms.end());
-        st.counters["median_ms"] = m_ms[m_ms.size() / 2];
-        st.counters["p95_ms"] = m_ms[m_ms.size() * 95 / 100];
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point m_t0;
-    std::vector<double> m_ms;
-};
+using bench::Samples;
 
 // Alternating a letter and Backspace keeps the text short; both are keystrokes.
 void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)

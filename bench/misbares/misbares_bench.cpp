@@ -7,8 +7,10 @@
 #include "my_app.h"
 #include "pages/bares/misbares.h"
 #include "utils/form_field.h"
+#include "utils/icons.h"
 #include "utils/log.h"
 
+#include "support/samples.h"
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -23,6 +25,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -82,22 +86,7 @@ MemorySession &session()
     return *s;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-void report(benchmark::State &st, std::vector<double> ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    st.counters["median_ms"] = ms[ms.size() / 2];
-    st.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-    st.counters["max_ms"] = ms.back();
-}
+using bench::Samples;
 
 std::unique_ptr<MisbaresState> openListed(int bars)
 {
@@ -116,17 +105,17 @@ std::unique_ptr<MisbaresState> openListed(int bars)
 // Open to list painted: the screen reads the user, calls, decodes the reply and shows the list.
 void BM_OpenToListPainted(benchmark::State &st)
 {
-    std::vector<double> ms;
+    Samples samples;
     for (auto _ : st) {
-        const auto t0 = Clock::now();
+        samples.start();
         auto s = openListed(int(st.range(0)));
-        ms.push_back(msSince(t0));
+        samples.stop();
         st.PauseTiming();
         s.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         st.ResumeTiming();
     }
-    report(st, ms);
+    samples.report(st);
 }
 BENCHMARK(BM_OpenToListPainted)->Arg(10)->Arg(100)->Arg(1000)->ArgName("bars")->Unit(benchmark::kMillisecond);
 
@@ -138,17 +127,17 @@ void BM_EditKeyWithListed(benchmark::State &st)
     QCoreApplication::processEvents();
     QLineEdit *field = s->editField("nombre")->edit();
     field->setFocus();
-    std::vector<double> ms;
+    Samples samples;
     bool erase = false;
     for (auto _ : st) {
-        const auto t0 = Clock::now();
+        samples.start();
         QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
         QCoreApplication::sendPostedEvents();
         s->repaint();
-        ms.push_back(msSince(t0));
+        samples.stop();
         erase = !erase;
     }
-    report(st, ms);
+    samples.report(st);
 }
 BENCHMARK(BM_EditKeyWithListed)->Arg(10)->Arg(1000)->ArgName("bars")->Unit(benchmark::kMillisecond);
 
@@ -156,25 +145,25 @@ BENCHMARK(BM_EditKeyWithListed)->Arg(10)->Arg(1000)->ArgName("bars")->Unit(bench
 // bars coming into view are built on the way.
 void BM_ScrollAPage(benchmark::State &st)
 {
-    std::vector<double> ms;
+    Samples samples;
     for (auto _ : st) {
         st.PauseTiming();
         auto s = openListed(int(st.range(0)));
         QScrollBar *bar = s->findChild<QScrollArea *>(QStringLiteral("misbaresScroll"))->verticalScrollBar();
         st.ResumeTiming();
         while (bar->value() < bar->maximum()) {
-            const auto t0 = Clock::now();
+            samples.start();
             bar->setValue(bar->value() + bar->pageStep());
             QCoreApplication::sendPostedEvents();
             s->repaint();
-            ms.push_back(msSince(t0));
+            samples.stop();
         }
         st.PauseTiming();
         s.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         st.ResumeTiming();
     }
-    report(st, ms);
+    samples.report(st);
 }
 BENCHMARK(BM_ScrollAPage)->Arg(1000)->ArgName("bars")->Iterations(3)->Unit(benchmark::kMillisecond);
 

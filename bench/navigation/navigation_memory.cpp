@@ -51,14 +51,17 @@ int main(int argc, char **argv)
     window->show();
     settle();
 
-    const char *const routes[] = {"inicio", "login", "registro", "usuario", "bares", "misbares"};
+    // the six entries in turn, or those named in NAV_ROUTES (comma-separated) to find what costs
+    QStringList routes = {"inicio", "login", "registro", "usuario", "bares", "misbares"};
+    if (qEnvironmentVariableIsSet("NAV_ROUTES"))
+        routes = qEnvironmentVariable("NAV_ROUTES").split(u',');
     std::printf("presses  rss_MiB  screens_alive  ms_per_press\n");
     QElapsedTimer clock;
     clock.start();
     for (int press = 1; press <= presses; ++press) {
         ScreenFrame *frame = nav->top()->frame();
         frame->openDrawer();
-        const QString route = QString::fromLatin1(routes[press % 6]);
+        const QString &route = routes[press % routes.size()];
         frame->drawer()->findChild<PieceButton *>(QStringLiteral("drawer_") + route)->click();
         settle();
         if (press == 10 || press == 100 || press == presses) {

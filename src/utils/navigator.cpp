@@ -4,6 +4,7 @@
 #include "utils/screen_frame.h"
 
 #include <QFutureWatcher>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
@@ -62,6 +63,9 @@ void Navigator::release(ScreenState *state)
     removeWidget(state);
     // later: the press that pushed may still be running inside it
     state->deleteLater();
+    // The style keeps what it drew (drop-down frames above all) under keys made from each widget's
+    // palette, so nothing drawn for a freed screen serves again; left alone it fills the cache's 10 MiB.
+    QPixmapCache::clear();
 }
 
 ScreenState *Navigator::top() const { return qobject_cast<ScreenState *>(currentWidget()); }
