@@ -107,10 +107,12 @@ void LazyColumn::buildInView()
     const int bottom = top + view->height() + 2 * margin;
     // building a row may change the heights of what follows; a few rounds settle it
     for (int round = 0; round < 4; ++round) {
+        // until one row is built, no row has a height: build one, then look again
+        const bool measured = m_estimate > 0;
         const int first = rowAt(std::max(top, 0));
         const int last = rowAt(std::min(bottom, m_tops.back() - 1));
         bool built = false;
-        for (int i = first; i <= last && i < count(); ++i) {
+        for (int i = first; i <= last && i < count() && (measured || !built); ++i) {
             if (!m_rows[size_t(i)]) {
                 build(i);
                 built = true;
