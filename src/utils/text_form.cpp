@@ -95,7 +95,8 @@ TextFormAround textFormSafeAround(const Json &record, const std::string &listKey
     return parts;
 }
 
-std::string joinTextForm(const TextFormAround &around, const std::vector<std::shared_ptr<const std::string>> &elements)
+std::string joinTextForm(const TextFormAround &around,
+                         const std::vector<std::shared_ptr<const std::string>> &elements)
 {
     size_t size = around.before.size() + around.after.size() + 2;
     for (const auto &e : elements)

@@ -26,4 +26,5 @@ struct TextFormAround
 };
 TextFormAround textFormSafeAround(const Json &record, const std::string &listKey);
 std::string textFormSafeUtf8(const Json &value);
-std::string joinTextForm(const TextFormAround &around, const std::vector<std::shared_ptr<const std::string>> &elements);
+std::string joinTextForm(const TextFormAround &around,
+                         const std::vector<std::shared_ptr<const std::string>> &elements);

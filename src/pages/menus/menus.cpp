@@ -318,7 +318,9 @@ void MenusState::refresh()
 
 void MenusState::applyListEdit(const ListEdit &edit)
 {
-    const auto formOf = [this](int i) { return std::make_shared<const std::string>(textFormSafeUtf8(tipo(i))); };
+    const auto formOf = [this](int i) {
+        return std::make_shared<const std::string>(textFormSafeUtf8(tipo(i)));
+    };
     switch (edit.kind) {
     case ListEdit::TipoAdded: {
         TipoPlatoItem *item = tipoPlatoItem(edit.i);

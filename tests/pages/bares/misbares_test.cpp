@@ -226,10 +226,11 @@ TEST(Misbares, LongListBuildsWhatIsInViewAndTabWalksEveryBarInOrder)
     constexpr int kBars = 300;
     Json bares = Json::array();
     for (int i = 0; i < kBars; ++i)
-        bares.push_back({{"_id", "b" + std::to_string(i)}, {"nombre", "Bar " + std::to_string(i)}, {"cp", "09001"}});
+        bares.push_back(
+            {{"_id", "b" + std::to_string(i)}, {"nombre", "Bar " + std::to_string(i)}, {"cp", "09001"}});
     ScriptedServer server;
-    server.script({{200, "application/json",
-                    QByteArray::fromStdString(Json{{"status", "success"}, {"mensaje", "ok"}, {"bares", bares}}.dump())}});
+    const Json reply{{"status", "success"}, {"mensaje", "ok"}, {"bares", bares}};
+    server.script({{200, "application/json", QByteArray::fromStdString(reply.dump())}});
     MemorySession session;
     session.data->entries.insert(SessionStore::kUserKey, QStringLiteral(R"({"_id":"u1"})"));
     auto s = openScreen(ServiceClient(session.store, QString::fromLatin1(server.baseUrl())));
