@@ -1,11 +1,9 @@
 #include "handlers.h"
 
-#include <QDate>
-#include <QString>
-
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
@@ -108,7 +106,10 @@ std::string randomHex(std::size_t bytes)
     return hex;
 }
 
-std::string newId() { return randomHex(12); }
+std::string newId()
+{
+    return randomHex(12);
+}
 
 std::string randomPassword()
 {
@@ -123,8 +124,8 @@ std::string randomPassword()
 std::string tokenHash(const std::string &token)
 {
     unsigned char digest[32];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(token.data()), token.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(token.data()),
+                       token.size(), nullptr, 0);
     std::string hex(sizeof digest * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), digest, sizeof digest);
     hex.pop_back();
@@ -154,7 +155,8 @@ void checkBar(const Json &bar)
     optionalText(bar, "municipio");
 }
 
-// The bar as stored: every member the client sent but `mensaje` (a reply's, not the bar's), owned by the caller.
+// The bar as stored: every member the client sent but `mensaje` (a reply's, not the bar's), owned by the
+// caller.
 Json barRecord(const Json &body, const std::string &barId, const StoredUser &caller)
 {
     Json record;
@@ -170,6 +172,26 @@ std::string barIdOf(const Json &body)
     if (id.size() != 24 || id.find_first_not_of("0123456789abcdef") != std::string::npos)
         throw Refusal{404, "No se encontró el bar entre los tuyos"};
     return id;
+}
+
+// Exactly AAAA-MM-DD and a day that exists: one spelling per day, so one menu per day.
+void checkFecha(const std::string &fecha)
+{
+    int n[3] = {};
+    bool form = fecha.size() == 10 && fecha[4] == '-' && fecha[7] == '-';
+    for (std::size_t i = 0, part = 0; form && i < fecha.size(); ++i) {
+        if (i == 4 || i == 7)
+            ++part;
+        else if (fecha[i] >= '0' && fecha[i] <= '9')
+            n[part] = n[part] * 10 + (fecha[i] - '0');
+        else
+            form = false;
+    }
+    if (!form)
+        throw Refusal{400, "La fecha debe tener la forma AAAA-MM-DD"};
+    using namespace std::chrono;
+    if (!year_month_day(year(n[0]), month(unsigned(n[1])), day(unsigned(n[2]))).ok())
+        throw Refusal{400, "La fecha " + fecha + " no existe"};
 }
 
 void checkMenu(const Json &menu)
@@ -201,13 +223,17 @@ HashCost HashCost::interactive()
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-HashCost HashCost::minimum() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+HashCost HashCost::minimum()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
 
 Handlers::Handlers(Store &store, Outbox &outbox, PdfRenderer renderPdf, HashCost cost)
     : m_store(store), m_outbox(outbox), m_renderPdf(std::move(renderPdf)), m_cost(cost)
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
+    m_dummyHash = hashPassword(randomPassword());
 }
 
 struct Handlers::Route
@@ -275,19 +301,44 @@ Reply Handlers::handle(const Request &request)
     }
 }
 
+// Holds one of the few places for a hash at a time.
+class Handlers::HashTurn
+{
+public:
+    explicit HashTurn(std::counting_semaphore<kHashesAtOnce> &places) : m_places(places)
+    {
+        m_places.acquire();
+    }
+    ~HashTurn() { m_places.release(); }
+    HashTurn(const HashTurn &) = delete;
+    HashTurn &operator=(const HashTurn &) = delete;
+
+private:
+    std::counting_semaphore<kHashesAtOnce> &m_places;
+};
+
 std::string Handlers::hashPassword(const std::string &password) const
 {
+    const HashTurn turn(m_hashing);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(), m_cost.opslimit, m_cost.memlimit) != 0)
         throw std::runtime_error("password hashing ran out of memory");
     return out;
 }
 
-void Handlers::mailPassword(const std::string &email, const std::string &subject, const std::string &password)
+bool Handlers::passwordMatches(const std::string &hash, const std::string &password) const
 {
-    m_outbox.send({email, subject,
-                   "Hola:\n\nTu contraseña para entrar en la gestión de bares es: " + password
-                       + "\n\nPuedes entrar con tu correo y esta contraseña.",
+    const HashTurn turn(m_hashing);
+    return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+void Handlers::mailPassword(const std::string &email, const std::string &subject, const std::string &password,
+                            const std::string &note)
+{
+    m_outbox.send({email,
+                   subject,
+                   "Hola:\n\nTu contraseña para entrar en la gestión de bares es: " + password +
+                       "\n\nPuedes entrar con tu correo y esta contraseña." + note,
                    {}});
 }
 
@@ -307,7 +358,8 @@ Reply Handlers::registro(const Call &c)
     if (!m_store.addUser(user, hashPassword(password)))
         return errorReply(409, "Ya existe una cuenta con ese correo");
     mailPassword(email, "Bienvenido: tu contraseña", password);
-    return success("Usuario registrado. Te hemos enviado la contraseña a " + email, "user", Json::array({user.record}));
+    return success("Usuario registrado. Te hemos enviado la contraseña a " + email, "user",
+                   Json::array({user.record}));
 }
 
 Reply Handlers::login(const Call &c)
@@ -315,13 +367,18 @@ Reply Handlers::login(const Call &c)
     const Json &body = c.body;
     const std::string &email = textMember(body, "email");
     const std::string &password = textMember(body, "password");
-    std::string hash;
-    const auto user = m_store.userByEmail(email, &hash);
-    if (!user || crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0)
+    Passwords known;
+    const auto user = m_store.userByEmail(email, &known);
+    // A refusal always costs two checks, whether the account exists and has a reset pending or not.
+    const std::string *used = nullptr;
+    if (passwordMatches(user ? known.current : m_dummyHash, password))
+        used = &known.current;
+    else if (passwordMatches(user && known.reset ? *known.reset : m_dummyHash, password) && known.reset)
+        used = &*known.reset;
+    const std::string token = randomHex(32);
+    if (!user || !used || !m_store.signIn(user->id, *used, used != &known.current, tokenHash(token)))
         return errorReply(401, "Correo o contraseña incorrectos");
 
-    const std::string token = randomHex(32);
-    m_store.addSession(tokenHash(token), user->id);
     Json record = user->record;
     record["token"] = token;
     return success("Sesión iniciada", "user", Json::array({record}));
@@ -334,8 +391,10 @@ Reply Handlers::resetPas(const Call &c)
     const std::string password = randomPassword();
     const std::string hash = hashPassword(password);
     if (const auto user = m_store.userByEmail(email)) {
-        m_store.setPassword(user->id, hash);
-        mailPassword(user->email, "Tu contraseña nueva", password);
+        m_store.setResetPassword(user->id, hash);
+        mailPassword(user->email, "Tu contraseña nueva", password,
+                     "\n\nTu contraseña anterior sigue valiendo hasta que entres con una de las dos; "
+                     "desde entonces solo vale esa. Al entrar con la nueva se cierran tus otras sesiones.");
     }
     return success("Si el correo está registrado, te hemos enviado una contraseña nueva");
 }
@@ -370,7 +429,8 @@ Reply Handlers::misBares(const Call &c)
     if (action.empty()) {
         requireOwnId(caller, body);
         const std::vector<Json> bars = m_store.barsOf(caller.id);
-        const std::string mensaje = bars.empty() ? "Aún no tienes bares" : "Tus bares: " + std::to_string(bars.size());
+        const std::string mensaje =
+            bars.empty() ? "Aún no tienes bares" : "Tus bares: " + std::to_string(bars.size());
         return success(mensaje, "bares", Json(bars));
     }
     if (action == "updateMiBar") {
@@ -402,8 +462,8 @@ Reply Handlers::getPdf(const Call &c)
             return errorReply(404, "No se encontró el bar entre los tuyos");
     }
     const std::string fecha = body.value("fecha", std::string());
-    if (!fecha.empty() && !QDate::fromString(QString::fromStdString(fecha), Qt::ISODate).isValid())
-        return errorReply(400, "La fecha debe tener la forma AAAA-MM-DD");
+    if (!fecha.empty())
+        checkFecha(fecha);
 
     const QByteArray pdf = m_renderPdf(body);
     if (pdf.isEmpty())
@@ -416,7 +476,8 @@ Reply Handlers::getPdf(const Call &c)
                            : "Menú publicado para el " + fecha + ". ";
     }
     const std::string nombre = body["nombre"];
-    m_outbox.send({caller.email, "Tu menú en PDF: " + nombre, "Te enviamos el menú «" + nombre + "» en PDF.", pdf});
+    m_outbox.send(
+        {caller.email, "Tu menú en PDF: " + nombre, "Te enviamos el menú «" + nombre + "» en PDF.", pdf});
     return success(mensaje + "Te hemos enviado el menú en PDF a " + caller.email);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <semaphore>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,12 +70,20 @@ private:
     Reply getPdf(const Call &c);
 
     std::string hashPassword(const std::string &password) const;
-    void mailPassword(const std::string &email, const std::string &subject, const std::string &password);
+    bool passwordMatches(const std::string &hash, const std::string &password) const;
+    void mailPassword(const std::string &email, const std::string &subject, const std::string &password,
+                      const std::string &note = {});
 
     Store &m_store;
     Outbox &m_outbox;
     PdfRenderer m_renderPdf;
     HashCost m_cost;
+    // A hash at the interactive cost takes 64 MiB: the many server threads take turns for a few places.
+    static constexpr std::ptrdiff_t kHashesAtOnce = 4;
+    class HashTurn;
+    mutable std::counting_semaphore<kHashesAtOnce> m_hashing{kHashesAtOnce};
+    // checked in place of a missing account's hashes, so a failed sign-in costs the same either way
+    std::string m_dummyHash;
 };
 
 } // namespace service

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,8 +24,8 @@ std::string safeNamePart(const std::string &text)
 {
     std::string out;
     for (char c : text.substr(0, 64)) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@'
-                          || c == '.' || c == '_' || c == '+' || c == '-';
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '@' || c == '.' || c == '_' || c == '+' || c == '-';
         out += keep ? c : '_';
     }
     return out;
@@ -64,7 +65,10 @@ std::string headerText(std::string text)
     return text;
 }
 
-QString qs(const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString(); }
+QString qs(const Json &v)
+{
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+}
 
 } // namespace
 
@@ -77,12 +81,14 @@ std::filesystem::path Outbox::send(const Mail &mail)
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     gmtime_r(&secs, &tm);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d-%04u-", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(millis), m_counter.fetch_add(1) % 10000);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d-%04u-", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, int(millis),
+                  m_counter.fetch_add(1) % 10000);
     const std::string stem = stamp + safeNamePart(mail.to);
 
     std::string text = "To: " + headerText(mail.to) + "\nSubject: " + headerText(mail.subject) + "\n";
@@ -112,23 +118,34 @@ QByteArray renderMenuPdf(const Json &menu)
     const QRect page(0, 0, writer.width(), writer.height());
     const int margin = 48;
     const QRect area = page.adjusted(margin, margin, -margin, -margin);
-    int y = area.top();
+    qreal y = area.top();
 
-    // One block of text at the current height, wrapped to the width, on a new page when it does not fit.
-    auto line = [&](const QString &text, int size, bool bold, int indent, Qt::Alignment align = Qt::AlignLeft) {
+    // One block of text at the current height, wrapped to the width (inside a word too, when one
+    // word is wider than the page), line by line: a line that does not fit starts a new page.
+    auto line = [&](const QString &text, int size, bool bold, int indent,
+                    Qt::Alignment align = Qt::AlignLeft) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPointSize(size);
         font.setBold(bold);
-        p.setFont(font);
-        const QRect box(area.left() + indent, y, area.width() - indent, area.bottom() - y);
-        QRect need = p.boundingRect(box, int(align) | Qt::TextWordWrap, text);
-        if (need.bottom() > area.bottom() && y > area.top()) {
-            writer.newPage();
-            y = area.top();
-            need.moveTop(y);
+        QTextOption option(align);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextLayout layout(text, font, &writer);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine())
+            l.setLineWidth(area.width() - indent);
+        layout.endLayout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextLine l = layout.lineAt(i);
+            if (y + l.height() > area.bottom() && y > area.top()) {
+                writer.newPage();
+                y = area.top();
+            }
+            l.setPosition(QPointF(0, 0));
+            l.draw(&p, QPointF(area.left() + indent, y));
+            y += l.height();
         }
-        p.drawText(QRect(box.left(), y, box.width(), need.height()), int(align) | Qt::TextWordWrap, text);
-        y += need.height() + size / 3;
+        y += size / 3;
     };
 
     line(qs(menu.value("nombre", Json())), 24, true, 0, Qt::AlignHCenter);
@@ -143,7 +160,8 @@ QByteArray renderMenuPdf(const Json &menu)
         line(qs(tipo.value("nombre", Json())), 16, true, 0);
         for (const Json &plato : tipo.value("platos", Json::array())) {
             const QString precio = qs(plato.value("precio", Json()));
-            line(qs(plato.value("nombre", Json())) + (precio.isEmpty() ? QString() : QStringLiteral("  —  ") + precio),
+            line(qs(plato.value("nombre", Json())) +
+                     (precio.isEmpty() ? QString() : QStringLiteral("  —  ") + precio),
                  12, false, 16);
         }
     }

@@ -16,16 +16,22 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t kThreads = 64;
 
 const char *const kUsage = R"(Usage: bar-service [options]
 
@@ -40,9 +46,14 @@ Options:
                    $XDG_DATA_HOME defaulting to ~/.local/share)
   --outbox DIR    folder where mail is written instead of being sent: one .txt per mail,
                   and a .pdf beside it for a menu (default: the data folder's "outbox")
+  --session-life T
+                  a session ends when it has not been used for T (default 30d): a number of
+                  seconds, or a number followed by s, m, h or d
   --cheap-hashes  hash passwords at libsodium's minimum cost: for tests only
   -h, --help      show this text
 
+Only requests such as the client makes are served: POST with Content-Type application/json,
+no Origin header, and Host 127.0.0.1:PORT, localhost:PORT or [::1]:PORT.
 SIGINT or SIGTERM stops it cleanly.
 )";
 
@@ -51,6 +62,7 @@ struct Options
     int port = 8080;
     fs::path db;
     fs::path outbox;
+    std::chrono::seconds sessionLife = service::Store::kSessionLife;
     bool cheapHashes = false;
 };
 
@@ -67,6 +79,20 @@ fs::path dataDir()
 {
     std::fprintf(stderr, "bar-service: %s\n\n%s", why.c_str(), kUsage);
     std::exit(2);
+}
+
+// "90", "90s", "15m", "12h", "30d"; at most about a century
+std::optional<std::chrono::seconds> parseDuration(const std::string &text)
+{
+    static const std::pair<std::string_view, long long> kUnits[] = {
+        {"", 1}, {"s", 1}, {"m", 60}, {"h", 3600}, {"d", 86400}};
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    const std::string_view unit(end, text.data() + text.size());
+    for (const auto &[name, seconds] : kUnits)
+        if (ec == std::errc() && unit == name && n > 0 && n <= 36500LL * 86400 / seconds)
+            return std::chrono::seconds(n * seconds);
+    return std::nullopt;
 }
 
 Options parseOptions(int argc, char **argv)
@@ -100,6 +126,12 @@ Options parseOptions(int argc, char **argv)
             o.db = takeValue();
         } else if (arg == "--outbox") {
             o.outbox = takeValue();
+        } else if (arg == "--session-life") {
+            const auto life = parseDuration(takeValue());
+            if (!life)
+                usageError(
+                    "--session-life wants a positive number of seconds, or one followed by s, m, h or d");
+            o.sessionLife = *life;
         } else if (arg == "--cheap-hashes" && !inlineValue) {
             o.cheapHashes = true;
         } else {
@@ -129,6 +161,49 @@ void send(httplib::Response &res, const service::Reply &reply)
                     "application/json; charset=utf-8");
 }
 
+std::string lower(std::string text)
+{
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isOwnHost(const std::string &host, int port)
+{
+    const std::string name = lower(host);
+    for (const char *own : {"127.0.0.1", "localhost", "[::1]"})
+        if (name == own + (":" + std::to_string(port)) || (port == 80 && name == own))
+            return true;
+    return false;
+}
+
+bool isJson(const std::string &contentType)
+{
+    std::string type = contentType.substr(0, contentType.find(';'));
+    const auto first = type.find_first_not_of(" \t");
+    type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of(" \t") - first + 1);
+    return lower(type) == "application/json";
+}
+
+// Any web page the owner opens can make the browser send requests here. The client never sends an
+// Origin header or a body other than JSON, and names this port of loopback as its Host; a page can
+// send text or a form without the browser asking first, and a name of its own that resolves to
+// 127.0.0.1 carries a foreign Host. Such requests are refused before anything of the call is done.
+std::optional<service::Reply> foreignRequest(const httplib::Request &req, int port)
+{
+    if (req.get_header_value_count("Host") != 1 || !isOwnHost(req.get_header_value("Host"), port))
+        return service::errorReply(403,
+                                   "Solo se atienden peticiones dirigidas a 127.0.0.1, localhost o [::1] "
+                                   "en el puerto " +
+                                       std::to_string(port));
+    if (req.has_header("Origin"))
+        return service::errorReply(403, "No se atienden peticiones enviadas desde una página web");
+    if (req.method == "POST" &&
+        (req.get_header_value_count("Content-Type") != 1 || !isJson(req.get_header_value("Content-Type"))))
+        return service::errorReply(415, "El cuerpo debe ir como JSON, con Content-Type: application/json");
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -154,7 +229,7 @@ int main(int argc, char **argv)
     try {
         if (options.db.has_parent_path())
             fs::create_directories(options.db.parent_path());
-        store = std::make_unique<service::Store>(options.db.string());
+        store = std::make_unique<service::Store>(options.db.string(), options.sessionLife);
         outbox = std::make_unique<service::Outbox>(options.outbox);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bar-service: %s\n", e.what());
@@ -168,19 +243,29 @@ int main(int argc, char **argv)
         return pdf;
     };
     service::Handlers handlers(*store, *outbox, renderOnGuiThread,
-                               options.cheapHashes ? service::HashCost::minimum() : service::HashCost::interactive());
+                               options.cheapHashes ? service::HashCost::minimum()
+                                                   : service::HashCost::interactive());
 
+    int port = -1; // set before the server serves
     httplib::Server server;
     server.set_payload_max_length(service::kMaxBody);
     // one request per connection, as the client makes them: no idle connection holds up a stop
     server.set_keep_alive_max_count(1);
+    // The client sends its whole request at once, so a connection that stays silent is idle or
+    // half-open: it gives up its thread soon, and enough threads wait that a few such connections
+    // leave the others served at once.
+    server.set_keep_alive_timeout(2);
+    server.set_read_timeout(2, 0);
+    server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     // httplib's default adds SO_REUSEPORT, which would let a second service share the port unnoticed
     server.set_socket_options([](int sock) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     for (const std::string &path : service::Handlers::paths()) {
-        server.Post(path, [&handlers](const httplib::Request &req, httplib::Response &res) {
+        server.Post(path, [&handlers, &port](const httplib::Request &req, httplib::Response &res) {
+            if (const auto refused = foreignRequest(req, port))
+                return send(res, *refused);
             try {
                 send(res, handlers.handle({req.path, req.get_header_value("action"),
                                            req.get_header_value("Authorization"), req.body}));
@@ -191,34 +276,37 @@ int main(int argc, char **argv)
         });
     }
     // Everything the routes above did not answer: unknown paths and methods, oversized or broken requests.
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &req,
-                                                                     httplib::Response &res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        std::string mensaje = "La petición no es válida";
-        if (res.status == 413 && req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
-            // httplib caps form bodies at 8 KiB; such a body is not what this service reads anyway
-            res.status = 415;
-            mensaje = "El cuerpo debe ir como JSON, con Content-Type: application/json";
-        } else if (res.status == 413) {
-            mensaje = "La petición es demasiado grande (máximo 1 MiB)";
-        } else if (res.status == 404 && req.method != "POST") {
-            res.status = 405;
-            mensaje = "Método no admitido: usa POST";
-        } else if (res.status == 404) {
-            mensaje = "Ruta desconocida: " + req.path;
-        }
-        send(res, service::errorReply(res.status, mensaje));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([&port](const httplib::Request &req, httplib::Response &res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            // httplib refuses some requests before any route sees them (a form over 8 KiB, say)
+            if (const auto refused = foreignRequest(req, port)) {
+                send(res, *refused);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            std::string mensaje = "La petición no es válida";
+            if (res.status == 413) {
+                mensaje = "La petición es demasiado grande (máximo 1 MiB)";
+            } else if (res.status == 404 && req.method != "POST") {
+                res.status = 405;
+                mensaje = "Método no admitido: usa POST";
+            } else if (res.status == 404) {
+                mensaje = "Ruta desconocida: " + req.path;
+            }
+            send(res, service::errorReply(res.status, mensaje));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-        std::fprintf(stderr, "%s %s %d\n", printable(req.method).c_str(), printable(req.path).c_str(), res.status);
+        std::fprintf(stderr, "%s %s %d\n", printable(req.method).c_str(), printable(req.path).c_str(),
+                     res.status);
     });
 
-    const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                       : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+    port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
+                             : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
     if (port < 0) {
-        std::fprintf(stderr, "bar-service: cannot listen on 127.0.0.1:%d (is the port in use?)\n", options.port);
+        std::fprintf(stderr, "bar-service: cannot listen on 127.0.0.1:%d (is the port in use?)\n",
+                     options.port);
         return 1;
     }
     std::printf("port %d\n", port);

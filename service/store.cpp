@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace service {
 
 namespace {
@@ -36,6 +38,26 @@ CREATE TABLE IF NOT EXISTS menus (
 CREATE INDEX IF NOT EXISTS menus_by_day ON menus(user_id, fecha);
 )sql";
 
+// Columns added after the first layout above; a file from an older run gains them when opened.
+struct AddedColumn
+{
+    const char *table;
+    const char *column;
+    const char *definition;
+    const char *fill; // run once after adding, with ?1 bound to the time now in ms; may be null
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"users", "reset_hash", "TEXT", nullptr},
+    // sessions from before their use was recorded count as used at the upgrade: it signs nobody out
+    {"sessions", "last_used_ms", "INTEGER NOT NULL DEFAULT 0", "UPDATE sessions SET last_used_ms = ?1"},
+};
+
+long long nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 // A prepared statement with bound parameters; finalized when it goes out of scope.
@@ -54,6 +76,12 @@ public:
     Statement &bind(int i, const std::string &text)
     {
         if (sqlite3_bind_text(m_st, i, text.data(), int(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            fail();
+        return *this;
+    }
+    Statement &bind(int i, long long number)
+    {
+        if (sqlite3_bind_int64(m_st, i, number) != SQLITE_OK)
             fail();
         return *this;
     }
@@ -86,6 +114,7 @@ public:
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, col));
         return p ? std::string(p, size_t(sqlite3_column_bytes(m_st, col))) : std::string();
     }
+    bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
     Json json(int col) const { return Json::parse(text(col)); }
 
 private:
@@ -95,9 +124,10 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
-Store::Store(const std::string &path)
+Store::Store(const std::string &path, std::chrono::seconds sessionLife) : m_sessionLife(sessionLife)
 {
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         const std::string why = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         throw StoreError("cannot open " + path + ": " + why);
@@ -105,13 +135,17 @@ Store::Store(const std::string &path)
     sqlite3_busy_timeout(m_db, 5000);
     try {
         exec(kSchema);
+        migrate();
     } catch (...) {
         sqlite3_close(m_db);
         throw;
     }
 }
 
-Store::~Store() { sqlite3_close(m_db); }
+Store::~Store()
+{
+    sqlite3_close(m_db);
+}
 
 void Store::exec(const char *sql)
 {
@@ -123,35 +157,72 @@ void Store::exec(const char *sql)
     }
 }
 
+template <typename F> auto Store::transaction(F &&body)
+{
+    exec("BEGIN IMMEDIATE");
+    try {
+        auto result = body();
+        exec("COMMIT");
+        return result;
+    } catch (...) {
+        exec("ROLLBACK");
+        throw;
+    }
+}
+
+void Store::migrate()
+{
+    transaction([this] {
+        for (const AddedColumn &c : kAddedColumns) {
+            Statement has(m_db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+            if (has.bind(1, std::string(c.table)).bind(2, std::string(c.column)).step())
+                continue;
+            exec((std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.definition)
+                     .c_str());
+            if (c.fill)
+                Statement(m_db, c.fill).bind(1, nowMs()).run();
+        }
+        return true;
+    });
+}
+
+long long Store::expiredBefore() const
+{
+    return nowMs() - m_sessionLife.count();
+}
+
 bool Store::addUser(const StoredUser &user, const std::string &passwordHash)
 {
     std::lock_guard lock(m_mutex);
     Statement st(m_db, "INSERT INTO users(id, email, password_hash, record) VALUES(?1, ?2, ?3, ?4) "
                        "ON CONFLICT(email) DO NOTHING");
-    return st.bind(1, user.id).bind(2, user.email).bind(3, passwordHash).bind(4, user.record.dump()).run() == 1;
+    return st.bind(1, user.id).bind(2, user.email).bind(3, passwordHash).bind(4, user.record.dump()).run() ==
+           1;
 }
 
-std::optional<StoredUser> Store::oneUser(Statement &st, std::string *passwordHash)
+std::optional<StoredUser> Store::oneUser(Statement &st, Passwords *passwords)
 {
     if (!st.step())
         return std::nullopt;
-    if (passwordHash)
-        *passwordHash = st.text(3);
+    if (passwords) {
+        passwords->current = st.text(3);
+        passwords->reset = st.isNull(4) ? std::nullopt : std::optional(st.text(4));
+    }
     return StoredUser{st.text(0), st.text(1), st.json(2)};
 }
 
-std::optional<StoredUser> Store::userByEmail(const std::string &email, std::string *passwordHash)
+std::optional<StoredUser> Store::userByEmail(const std::string &email, Passwords *passwords)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "SELECT id, email, record, password_hash FROM users WHERE email = ?1");
+    Statement st(m_db, "SELECT id, email, record, password_hash, reset_hash FROM users WHERE email = ?1");
     st.bind(1, email);
-    return oneUser(st, passwordHash);
+    return oneUser(st, passwords);
 }
 
-void Store::setPassword(const std::string &userId, const std::string &passwordHash)
+void Store::setResetPassword(const std::string &userId, const std::string &passwordHash)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "UPDATE users SET password_hash = ?2 WHERE id = ?1");
+    Statement st(m_db, "UPDATE users SET reset_hash = ?2 WHERE id = ?1");
     st.bind(1, userId).bind(2, passwordHash).run();
 }
 
@@ -162,16 +233,35 @@ void Store::updateUserRecord(const std::string &userId, const Json &record)
     st.bind(1, userId).bind(2, record.dump()).run();
 }
 
-void Store::addSession(const std::string &tokenHash, const std::string &userId)
+bool Store::signIn(const std::string &userId, const std::string &passwordHash, bool withReset,
+                   const std::string &tokenHash)
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, "INSERT INTO sessions(token_hash, user_id) VALUES(?1, ?2)");
-    st.bind(1, tokenHash).bind(2, userId).run();
+    return transaction([&] {
+        Statement use(m_db, withReset
+                                ? "UPDATE users SET password_hash = reset_hash, reset_hash = NULL "
+                                  "WHERE id = ?1 AND reset_hash = ?2"
+                                : "UPDATE users SET reset_hash = NULL WHERE id = ?1 AND password_hash = ?2");
+        if (use.bind(1, userId).bind(2, passwordHash).run() == 0)
+            return false;
+        if (withReset)
+            Statement(m_db, "DELETE FROM sessions WHERE user_id = ?1").bind(1, userId).run();
+        Statement(m_db, "DELETE FROM sessions WHERE last_used_ms <= ?1").bind(1, expiredBefore()).run();
+        Statement add(m_db, "INSERT INTO sessions(token_hash, user_id, last_used_ms) VALUES(?1, ?2, ?3)");
+        add.bind(1, tokenHash).bind(2, userId).bind(3, nowMs()).run();
+        return true;
+    });
 }
 
 std::optional<StoredUser> Store::userBySession(const std::string &tokenHash)
 {
     std::lock_guard lock(m_mutex);
+    Statement renew(m_db,
+                    "UPDATE sessions SET last_used_ms = ?2 WHERE token_hash = ?1 AND last_used_ms > ?3");
+    if (renew.bind(1, tokenHash).bind(2, nowMs()).bind(3, expiredBefore()).run() == 0) {
+        Statement(m_db, "DELETE FROM sessions WHERE token_hash = ?1").bind(1, tokenHash).run();
+        return std::nullopt;
+    }
     Statement st(m_db, "SELECT u.id, u.email, u.record FROM sessions s JOIN users u ON u.id = s.user_id "
                        "WHERE s.token_hash = ?1");
     st.bind(1, tokenHash);
@@ -224,18 +314,13 @@ bool Store::publishMenu(const std::string &userId, const std::optional<std::stri
                         const std::string &fecha, const Json &record)
 {
     std::lock_guard lock(m_mutex);
-    exec("BEGIN IMMEDIATE");
-    try {
+    return transaction([&] {
         Statement drop(m_db, "DELETE FROM menus WHERE user_id = ?1 AND bar_id IS ?2 AND fecha = ?3");
         const bool replaced = drop.bind(1, userId).bind(2, barId).bind(3, fecha).run() > 0;
         Statement add(m_db, "INSERT INTO menus(user_id, bar_id, fecha, record) VALUES(?1, ?2, ?3, ?4)");
         add.bind(1, userId).bind(2, barId).bind(3, fecha).bind(4, record.dump()).run();
-        exec("COMMIT");
         return replaced;
-    } catch (...) {
-        exec("ROLLBACK");
-        throw;
-    }
+    });
 }
 
 } // namespace service

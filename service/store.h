@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -26,24 +27,42 @@ struct StoredUser
     Json record;
 };
 
+// The hashes a sign-in is checked against: the account's password and, after a reset, the
+// mailed one, until one of the two is used.
+struct Passwords
+{
+    std::string current;
+    std::optional<std::string> reset;
+};
+
 // Accounts, session tokens, bars and published menus in one SQLite file. Records are kept as
 // JSON text so their members and order survive. Every method is one transaction; ownership is
 // part of each statement's WHERE clause, so a check and its change cannot drift apart.
+// A session ends when it has not been used for `sessionLife`.
 class Store
 {
 public:
-    explicit Store(const std::string &path);
+    static constexpr std::chrono::seconds kSessionLife = std::chrono::days(30);
+
+    explicit Store(const std::string &path, std::chrono::seconds sessionLife = kSessionLife);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
     // false when the e-mail address is taken (compared without regard to case)
     bool addUser(const StoredUser &user, const std::string &passwordHash);
-    std::optional<StoredUser> userByEmail(const std::string &email, std::string *passwordHash = nullptr);
-    void setPassword(const std::string &userId, const std::string &passwordHash);
+    std::optional<StoredUser> userByEmail(const std::string &email, Passwords *passwords = nullptr);
+    // a reset password, kept beside the current one; replaces a reset not used yet
+    void setResetPassword(const std::string &userId, const std::string &passwordHash);
     void updateUserRecord(const std::string &userId, const Json &record);
 
-    void addSession(const std::string &tokenHash, const std::string &userId);
+    // Opens a session for a sign-in that matched `passwordHash`: the account's password, which drops
+    // a pending reset, or (`withReset`) the pending reset password, which then becomes the password
+    // and ends every older session. false when that hash is no longer the account's (a sign-in with
+    // the other one came first).
+    bool signIn(const std::string &userId, const std::string &passwordHash, bool withReset,
+                const std::string &tokenHash);
+    // the session's owner, when the session has not ended; renews it
     std::optional<StoredUser> userBySession(const std::string &tokenHash);
 
     void addBar(const std::string &barId, const std::string &userId, const Json &record);
@@ -61,9 +80,13 @@ public:
 private:
     class Statement;
     void exec(const char *sql);
-    std::optional<StoredUser> oneUser(Statement &st, std::string *passwordHash);
+    void migrate();
+    template <typename F> auto transaction(F &&body);
+    std::optional<StoredUser> oneUser(Statement &st, Passwords *passwords);
+    long long expiredBefore() const;
 
     sqlite3 *m_db = nullptr;
+    std::chrono::milliseconds m_sessionLife;
     std::mutex m_mutex;
 };
 

@@ -9,6 +9,8 @@
 #include <httplib.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "support/loopback_server.h"
@@ -25,6 +28,24 @@ namespace {
 const std::string kBody = bench::kBodyText;
 using bench::loopback;
 
+// Turns the event loop until `call` is done. A result decoded on a worker thread posts nothing to
+// this thread by itself: the watcher does, as a screen's continuation would.
+void waitFor(const QFuture<Json> &call)
+{
+    QFutureWatcher<Json> watcher;
+    watcher.setFuture(call);
+    while (!call.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// CPU time of this thread so far.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 void BM_CommonCall(benchmark::State &state)
 {
     MemorySession session;
@@ -33,8 +54,7 @@ void BM_CommonCall(benchmark::State &state)
     const Json form = Json::parse(kBody);
     for (auto _ : state) {
         QFuture<Json> f = users.registroMap(form);
-        while (!f.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitFor(f);
         benchmark::DoNotOptimize(f.result());
     }
 }
@@ -102,17 +122,84 @@ void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
         QTimer::singleShot(0, [&] { ran = true; });
         while (!ran)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        worst = std::max(
+            worst,
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["worst_us"] = worst;
 
     // The service drops them; every call must end before the next benchmark.
     qDeleteAll(held);
     for (const QFuture<Json> &call : calls)
-        while (!call.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitFor(call);
 }
 BENCHMARK(BM_EventLoopTurnWithHangingCalls)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The worst wait of the UI thread's event loop (a 1 ms timer's longest gap between two ticks) while
+// one reply just under the 8 MiB cap arrives and is decoded, a list of some 50,000 bars; and the CPU
+// time the UI thread itself spent in its longest turn (the gap also holds time the system gave to
+// other threads: on 2 cores, the server, Qt's HTTP thread and the decoding worker).
+void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
+{
+    std::string reply = R"({"status":"success","mensaje":"ok","bares":[)";
+    const std::string bar =
+        R"({"_id":"b0000000","nombre":"Bar número 1","tel":"600111222","address":"Calle Mayor )"
+        R"(1","cp":"28001","provincia":"MADRID","municipio":"Madrid","iduser":"u1"},)";
+    while (reply.size() + bar.size() + 2 < size_t(HttpLimits{}.maxBodyBytes))
+        reply += bar;
+    reply.back() = ']';
+    reply += '}';
+    httplib::Server big;
+    big.Post(".*", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_content(reply, "application/json; charset=utf-8");
+    });
+    const int port = big.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { big.listen_after_bind(); });
+
+    MemorySession session;
+    const ServiceClient client(session.store, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const CallSpec list{QStringLiteral("/misbares"), ResultShape::List, "bares"};
+    // the client loads its HTTP module and starts Qt's engine after its first frame, not in a call
+    loadHttp();
+    waitFor(client.call(list, Json::object()));
+    double worstMs = 0;
+    double worstCpuMs = 0;
+    size_t bars = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 lastCpu = threadCpuNs();
+        qint64 worst = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            worst = std::max(worst, now - last);
+            worstCpuMs = std::max(worstCpuMs, (cpu - lastCpu) / 1e6);
+            last = now;
+            lastCpu = cpu;
+        });
+        tick.start(1);
+        QFuture<Json> call = client.call(list, Json::object());
+        waitFor(call);
+        tick.stop();
+        if (call.resultCount() == 0) {
+            state.SkipWithError("the call failed");
+            break;
+        }
+        bars = call.constBegin()->size(); // no copy of the list
+        worstMs = std::max(worstMs, worst / 1e6);
+    }
+    state.counters["worst_turn_ms"] = worstMs;
+    state.counters["worst_turn_cpu_ms"] = worstCpuMs;
+    state.counters["bars"] = double(bars);
+    state.counters["reply_MiB"] = double(reply.size()) / (1024 * 1024);
+    big.stop();
+    serving.join();
+}
+BENCHMARK(BM_EventLoopTurnWhileAReplyAtTheCapArrives)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -1,21 +1,17 @@
 #include "providers/http_post.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
-#include <QSslSocket>
-#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace {
-
-bool allDigits(const QByteArray &text, int base)
-{
-    const auto isDigit = [base](char c) { return base == 16 ? std::isxdigit(uchar(c)) : std::isdigit(uchar(c)); };
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isDigit);
-}
 
 // A line break in a header would let a value (a stored token, say) write headers of its own.
 bool safeHeader(const QPair<QByteArray, QByteArray> &header)
@@ -26,311 +22,212 @@ bool safeHeader(const QPair<QByteArray, QByteArray> &header)
     return !header.first.isEmpty() && !header.first.contains(':');
 }
 
-QByteArray requestFor(const QUrl &url, const HttpHeaders &headers, const QByteArray &body)
+// One engine per thread; the UI thread's goes with the application object.
+QNetworkAccessManager &network()
 {
-    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    if (url.port() != -1)
-        host += ':' + QByteArray::number(url.port());
-
-    QByteArray out;
-    out.reserve(256 + body.size());
-    out += "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    for (const auto &[name, value] : headers)
-        out += name + ": " + value + "\r\n";
-    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
-    out += body;
-    return out;
+    thread_local QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        QCoreApplication *app = QCoreApplication::instance();
+        manager = new QNetworkAccessManager(app && app->thread() == QThread::currentThread() ? app : nullptr);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *manager;
 }
 
-class HttpPost : public QObject
+QNetworkRequest requestFor(const QUrl &url, const HttpHeaders &headers)
+{
+    QNetworkRequest request(url);
+    // a null value would remove the header: an empty Authorization still goes out
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // HTTP/2 would share one connection between calls
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return request;
+}
+
+HttpFailure failureOf(QNetworkReply::NetworkError error, bool headArrived)
+{
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+        return headArrived ? HttpFailure::BadReply : HttpFailure::NoAnswer;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ContentReSendError: // closed before a reply: a second try was refused
+        return HttpFailure::NoAnswer;
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::UnknownContentError:
+        return HttpFailure::BadReply;
+    default:
+        return headArrived ? HttpFailure::BadReply : HttpFailure::Unreachable;
+    }
+}
+
+// The request body, readable once. Qt's engine sends a request again when its connection closes
+// before a reply, and it does so by rewinding the body: a body that cannot be rewound turns that
+// second try into an error, so a call never goes out twice.
+class OnceBody : public QIODevice
 {
 public:
-    HttpPost(QObject *parent, std::function<void(const HttpReply &)> done)
-        : QObject(parent), m_done(std::move(done))
-    {}
+    OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return pos() == 0; }
 
-    void start(const QUrl &url, const HttpHeaders &headers, const QByteArray &body);
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_bytes.size() - pos());
+        std::copy_n(m_bytes.constData() + pos(), n, data);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    enum class Stage { StatusLine, Headers, Length, ToClose, ChunkSize, ChunkData, ChunkEnd, Trailer };
-
-    void onReadyRead();
-    void onEnd();
-    void onError(QAbstractSocket::SocketError error);
-    void parse();
-    // One step of reading the reply; false when it needs more bytes.
-    bool step(QString &error);
-    bool takeLine(QByteArray &line);
-    // Each returns an error text, empty when the line is fine.
-    QString statusLine(const QByteArray &line);
-    QString headerLine(const QByteArray &line);
-    QString endOfHead();
-    bool takeBody();
-    void finish(const QString &error);
-    void failLater(const QString &error);
-
-    std::function<void(const HttpReply &)> m_done;
-    QAbstractSocket *m_socket = nullptr;
-    QByteArray m_request;
-    QByteArray m_in;
-    qsizetype m_pos = 0;
-    Stage m_stage = Stage::StatusLine;
-    qint64 m_remaining = 0;
-    QByteArray m_contentLength;
-    QByteArray m_transferEncoding;
-    bool m_hasContentType = false;
-    HttpReply m_reply;
+    QByteArray m_bytes;
 };
 
-void HttpPost::start(const QUrl &url, const HttpHeaders &headers, const QByteArray &body)
+class HttpCall : public QObject
 {
-    for (const auto &header : headers)
-        if (!safeHeader(header))
-            return failLater(QStringLiteral("the header %1 holds a line break or is no valid name")
-                                 .arg(QString::fromLatin1(header.first.left(40))));
-    const QString scheme = url.scheme().toLower();
-    const bool tls = scheme == QLatin1String("https");
-    if (!url.isValid() || url.host().isEmpty() || (!tls && scheme != QLatin1String("http")))
-        return failLater(QStringLiteral("no http or https URL: %1").arg(url.toDisplayString()));
-    if (tls && !QSslSocket::supportsSsl())
-        return failLater(QStringLiteral("TLS is not available on this system"));
-
-    m_request = requestFor(url, headers, body);
-    m_socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
-    connect(m_socket, &QAbstractSocket::connected, this,
-            [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
-    // TLS writes once the handshake is done; plain TCP as soon as it is connected.
-    if (tls)
-        connect(static_cast<QSslSocket *>(m_socket), &QSslSocket::encrypted, this, [this] { m_socket->write(m_request); });
-    else
-        connect(m_socket, &QAbstractSocket::connected, this, [this] { m_socket->write(m_request); });
-    connect(m_socket, &QIODevice::readyRead, this, &HttpPost::onReadyRead);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &HttpPost::onEnd);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &HttpPost::onError);
-
-    const quint16 port = quint16(url.port(tls ? 443 : 80));
-    if (tls)
-        static_cast<QSslSocket *>(m_socket)->connectToHostEncrypted(url.host(), port);
-    else
-        m_socket->connectToHost(url.host(), port);
-}
-
-void HttpPost::onReadyRead()
-{
-    m_in += m_socket->readAll();
-    parse();
-}
-
-void HttpPost::onEnd()
-{
-    if (!m_done)
-        return;
-    // The last bytes may still sit in the socket's buffer.
-    onReadyRead();
-    if (!m_done)
-        return;
-    if (m_stage == Stage::ToClose)
-        finish({});
-    else
-        finish(QStringLiteral("the connection closed before a complete reply"));
-}
-
-void HttpPost::onError(QAbstractSocket::SocketError error)
-{
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        onEnd();
-    else if (m_done)
-        finish(m_socket->errorString());
-}
-
-bool HttpPost::takeLine(QByteArray &line)
-{
-    const qsizetype nl = m_in.indexOf('\n', m_pos);
-    if (nl < 0)
-        return false;
-    line = m_in.mid(m_pos, nl - m_pos);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    m_pos = nl + 1;
-    return true;
-}
-
-QString HttpPost::statusLine(const QByteArray &line)
-{
-    // HTTP/1.x NNN[ reason]
-    const bool ok = line.size() >= 12 && line.startsWith("HTTP/1.") && std::isdigit(uchar(line[7])) &&
-                    line[8] == ' ' && allDigits(line.mid(9, 3), 10) && line[9] >= '1' && line[9] <= '5' &&
-                    (line.size() == 12 || line[12] == ' ');
-    if (!ok)
-        return QStringLiteral("malformed status line");
-    m_reply.status = line.mid(9, 3).toInt();
-    return {};
-}
-
-QString HttpPost::headerLine(const QByteArray &line)
-{
-    const qsizetype colon = line.indexOf(':');
-    const QByteArray name = line.left(colon);
-    if (colon <= 0 || name.contains(' ') || name.contains('\t'))
-        return QStringLiteral("malformed header line");
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    if (name.compare("Content-Type", Qt::CaseInsensitive) == 0 && !m_hasContentType) {
-        m_reply.contentType = value;
-        m_hasContentType = true;
-    } else if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) {
-        if (!allDigits(value, 10) || (!m_contentLength.isNull() && m_contentLength != value))
-            return QStringLiteral("malformed Content-Length");
-        m_contentLength = value;
-    } else if (name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) {
-        m_transferEncoding += (m_transferEncoding.isEmpty() ? "" : ",") + value;
+public:
+    HttpCall(const HttpLimits &limits, std::function<void(const HttpReply &)> done)
+        : QObject(network().parent()), m_limits(limits), m_done(std::move(done))
+    {
+        m_idle.setSingleShot(true);
+        m_idle.setInterval(limits.idleMs);
+        connect(&m_idle, &QTimer::timeout, this, [this] {
+            finish(HttpFailure::NoAnswer, QStringLiteral("no answer for %1 ms").arg(m_limits.idleMs));
+        });
     }
-    return {};
-}
 
-QString HttpPost::endOfHead()
-{
-    if (m_reply.status == 101)
-        return QStringLiteral("unexpected protocol switch");
-    if (m_reply.status < 200) {
-        // An interim reply (100 Continue and the like); the real one follows.
-        m_reply = {};
-        m_contentLength = {};
-        m_transferEncoding = {};
-        m_hasContentType = false;
-        m_stage = Stage::StatusLine;
-        return {};
+    void start(const QUrl &url, const HttpHeaders &headers, const QByteArray &body)
+    {
+        if (!std::all_of(headers.begin(), headers.end(), safeHeader))
+            return failLater(QStringLiteral("a header holds a line break or is no valid name"));
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            return failLater(QStringLiteral("no http or https URL: %1").arg(url.toDisplayString()));
+        QNetworkRequest request = requestFor(url, headers);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        m_reply = network().post(request, new OnceBody(body, this));
+        m_reply->setParent(this);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpCall::onHead);
+        connect(m_reply, &QIODevice::readyRead, this, &HttpCall::onData);
+        connect(m_reply, &QNetworkReply::finished, this, &HttpCall::onFinished);
+        m_idle.start();
     }
-    if (m_reply.status == 204 || m_reply.status == 304) {
-        finish({});
-        return {};
-    }
-    if (!m_transferEncoding.isEmpty()) {
-        const QByteArray last = m_transferEncoding.split(',').last().trimmed().toLower();
-        m_stage = last == "chunked" ? Stage::ChunkSize : Stage::ToClose;
-    } else if (!m_contentLength.isNull()) {
-        m_remaining = m_contentLength.toLongLong();
-        m_stage = Stage::Length;
-        if (m_remaining == 0)
-            finish({});
-    } else {
-        m_stage = Stage::ToClose;
-    }
-    return {};
-}
 
-// Moves what has arrived of the current counted part into the body; true once it is all there.
-bool HttpPost::takeBody()
-{
-    const qint64 n = std::min<qint64>(m_remaining, m_in.size() - m_pos);
-    m_reply.body.append(m_in.constData() + m_pos, n);
-    m_pos += n;
-    m_remaining -= n;
-    return m_remaining == 0;
-}
+private:
+    void onHead()
+    {
+        m_idle.start();
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        m_out.status = status.toInt();
+        m_out.contentType = m_reply->rawHeader("Content-Type");
+        if (m_reply->hasRawHeader("Content-Length")) {
+            // Qt reads a length it cannot convert as none and would take the body up to the close.
+            const QByteArray length = m_reply->rawHeader("Content-Length").trimmed();
+            const bool digits = !length.isEmpty() && std::all_of(length.begin(), length.end(),
+                                                                 [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits)
+                return finish(HttpFailure::BadReply, QStringLiteral("malformed Content-Length"));
+            if (length.size() > 15 || length.toLongLong() > m_limits.maxBodyBytes)
+                return tooLarge();
+        }
+        // Qt reads chunked framing and takes any other transfer coding's bytes as the body.
+        const QByteArray coding = m_reply->rawHeader("Transfer-Encoding").trimmed().toLower();
+        if (!coding.isEmpty() && coding != "chunked")
+            return finish(
+                HttpFailure::BadReply,
+                QStringLiteral("unsupported transfer coding %1").arg(QString::fromLatin1(coding.left(40))));
+    }
 
-bool HttpPost::step(QString &error)
-{
-    QByteArray line;
-    switch (m_stage) {
-    case Stage::StatusLine:
-        if (!takeLine(line))
-            return false;
-        error = statusLine(line);
-        m_stage = Stage::Headers;
-        return true;
-    case Stage::Headers:
-        if (!takeLine(line))
-            return false;
-        error = line.isEmpty() ? endOfHead() : headerLine(line);
-        return true;
-    case Stage::Length:
-        if (!takeBody())
-            return false;
-        finish({});
-        return true;
-    case Stage::ToClose:
-        m_reply.body.append(m_in.constData() + m_pos, m_in.size() - m_pos);
-        m_pos = m_in.size();
-        return false;
-    case Stage::ChunkSize: {
-        if (!takeLine(line))
-            return false;
-        const qsizetype extension = line.indexOf(';');
-        const QByteArray size = (extension < 0 ? line : line.left(extension)).trimmed();
-        if (size.size() > 15 || !allDigits(size, 16))
-            error = QStringLiteral("malformed chunk size");
-        m_remaining = size.toLongLong(nullptr, 16);
-        m_stage = m_remaining == 0 ? Stage::Trailer : Stage::ChunkData;
-        return true;
+    void onData()
+    {
+        if (!m_done)
+            return;
+        m_idle.start();
+        m_out.body += m_reply->readAll();
+        if (m_out.body.size() > m_limits.maxBodyBytes)
+            tooLarge();
     }
-    case Stage::ChunkData:
-        if (!takeBody())
-            return false;
-        m_stage = Stage::ChunkEnd;
-        return true;
-    case Stage::ChunkEnd:
-        if (!takeLine(line))
-            return false;
-        if (!line.isEmpty())
-            error = QStringLiteral("malformed chunk end");
-        m_stage = Stage::ChunkSize;
-        return true;
-    case Stage::Trailer:
-        if (!takeLine(line))
-            return false;
-        if (line.isEmpty())
-            finish({});
-        return true;
-    }
-    return false;
-}
 
-void HttpPost::parse()
-{
-    QString error;
-    while (m_done && error.isEmpty() && step(error)) {
+    void onFinished()
+    {
+        if (!m_done)
+            return;
+        onData();
+        if (!m_done)
+            return;
+        const QNetworkReply::NetworkError error = m_reply->error();
+        const bool headArrived = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        // Qt marks 4xx and 5xx replies as errors; their bodies are whole replies all the same.
+        const bool httpStatusOnly =
+            headArrived &&
+            ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+             (error >= QNetworkReply::ProtocolInvalidOperationError &&
+              error <= QNetworkReply::UnknownServerError));
+        if (error == QNetworkReply::NoError || httpStatusOnly)
+            finish(HttpFailure::None, {});
+        else
+            finish(failureOf(error, headArrived), m_reply->errorString());
     }
-    if (!error.isEmpty())
-        finish(QStringLiteral("malformed reply: %1").arg(error));
-    if (m_done) {
-        m_in.remove(0, m_pos);
-        m_pos = 0;
-    }
-}
 
-void HttpPost::finish(const QString &error)
-{
-    if (!m_done)
-        return;
-    auto done = std::exchange(m_done, nullptr);
-    m_reply.error = error;
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
+    void tooLarge()
+    {
+        finish(HttpFailure::BadReply,
+               QStringLiteral("reply too large (over %1 bytes)").arg(m_limits.maxBodyBytes));
     }
-    deleteLater();
-    done(m_reply);
-}
 
-void HttpPost::failLater(const QString &error)
-{
-    QMetaObject::invokeMethod(this, [this, error] { finish(error); }, Qt::QueuedConnection);
-}
+    void finish(HttpFailure failure, const QString &error)
+    {
+        if (!m_done)
+            return;
+        auto done = std::exchange(m_done, nullptr);
+        m_idle.stop();
+        m_out.failure = failure;
+        m_out.error = error;
+        if (failure != HttpFailure::None)
+            m_out.body.clear();
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+        }
+        deleteLater();
+        done(m_out);
+    }
+
+    void failLater(const QString &error)
+    {
+        QMetaObject::invokeMethod(
+            this, [this, error] { finish(HttpFailure::Unreachable, error); }, Qt::QueuedConnection);
+    }
+
+    HttpLimits m_limits;
+    std::function<void(const HttpReply &)> m_done;
+    QNetworkReply *m_reply = nullptr;
+    QTimer m_idle;
+    HttpReply m_out;
+};
 
 } // namespace
 
-// The client loads this module at its first call or once its first frame is up: Qt Network and the
+// The client loads this module once its first frame is up (or at its first call): Qt Network and the
 // libraries it pulls in stay out of the start.
-extern "C" Q_DECL_EXPORT void barClientHttpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
+extern "C" Q_DECL_EXPORT void barClientHttpPost(const QUrl &url, const HttpHeaders &headers,
+                                                const QByteArray &body, const HttpLimits &limits,
                                                 std::function<void(const HttpReply &)> done)
 {
-    auto *call = new HttpPost(httpCallOwner(), std::move(done));
+    auto *call = new HttpCall(limits, std::move(done));
     call->start(url, headers, body);
 }

@@ -2,42 +2,15 @@
 
 #include "utils/log.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QMetaObject>
-
-#include <dlfcn.h>
-#include <link.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
-using PostFunction = void (*)(const QUrl &, const HttpHeaders &, const QByteArray &,
+using PostFunction = void (*)(const QUrl &, const HttpHeaders &, const QByteArray &, const HttpLimits &,
                               std::function<void(const HttpReply &)>);
-
-// The directories the dynamic loader would search for a library of this program (its run path
-// first), so the module is found beside the build's or the installation's own libraries and never
-// in the working directory.
-QStringList librarySearchPath()
-{
-    QStringList dirs;
-    void *self = dlopen(nullptr, RTLD_NOW);
-    Dl_serinfo size;
-    if (!self || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
-        return dirs;
-    std::unique_ptr<Dl_serinfo, decltype(&std::free)> info(static_cast<Dl_serinfo *>(std::malloc(size.dls_size)),
-                                                           &std::free);
-    if (!info)
-        return dirs;
-    *info = size;
-    if (dlinfo(self, RTLD_DI_SERINFOSIZE, info.get()) != 0 || dlinfo(self, RTLD_DI_SERINFO, info.get()) != 0)
-        return dirs;
-    for (unsigned i = 0; i < info->dls_cnt; ++i)
-        dirs << QString::fromLocal8Bit(info->dls_serpath[i].dls_name);
-    return dirs;
-}
 
 struct Module
 {
@@ -47,25 +20,15 @@ struct Module
 
 Module load()
 {
-    const QString name = QStringLiteral(BAR_HTTP_MODULE);
-    QStringList tried;
-    for (const QString &dir : librarySearchPath()) {
-        const QString path = dir + QLatin1Char('/') + name;
-        if (!QFileInfo(path).isAbsolute() || !QFileInfo::exists(path))
-            continue;
-        void *handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            tried << QString::fromLocal8Bit(dlerror());
-            continue;
-        }
-        // Never closed: objects and callbacks of pending calls live in it.
-        if (auto post = reinterpret_cast<PostFunction>(dlsym(handle, "barClientHttpPost")))
-            return {post, {}};
-        tried << QStringLiteral("%1 has no entry point").arg(path);
-    }
-    if (tried.isEmpty())
-        tried << QStringLiteral("%1 is not installed beside the client's libraries").arg(name);
-    return {nullptr, QStringLiteral("the HTTP module could not be loaded: %1").arg(tried.join(QStringLiteral("; ")))};
+    const QString path = httpModuleDir() + QLatin1Char('/') + QStringLiteral(BAR_HTTP_MODULE);
+    // Never unloaded: objects and callbacks of pending calls live in it.
+    QLibrary library(path);
+    if (!library.load())
+        return {nullptr,
+                QStringLiteral("the HTTP module could not be loaded: %1").arg(library.errorString())};
+    if (auto post = reinterpret_cast<PostFunction>(library.resolve("barClientHttpPost")))
+        return {post, {}};
+    return {nullptr, QStringLiteral("the HTTP module %1 has no entry point").arg(path)};
 }
 
 const Module &module()
@@ -81,25 +44,33 @@ const Module &module()
 
 } // namespace
 
+QString httpModuleDir()
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    const QString build = QDir(QStringLiteral(BAR_BUILD_DIR)).canonicalPath();
+    if (!build.isEmpty() && (program == build || program.startsWith(build + QLatin1Char('/'))))
+        return QStringLiteral(BAR_MODULE_BUILD_DIR);
+    return QDir::cleanPath(program + QLatin1Char('/') + QStringLiteral(BAR_MODULE_FROM_BIN));
+}
+
 QString loadHttp()
 {
     return module().error;
 }
 
-void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body,
+void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body, const HttpLimits &limits,
               std::function<void(const HttpReply &)> done)
 {
     const Module &m = module();
     if (m.post)
-        return m.post(url, headers, body, std::move(done));
+        return m.post(url, headers, body, limits, std::move(done));
     // Later, like any other failure.
-    auto *holder = new QObject(httpCallOwner());
     QMetaObject::invokeMethod(
-        holder,
-        [holder, done = std::move(done), error = m.error] {
-            holder->deleteLater();
+        QCoreApplication::instance(),
+        [done = std::move(done), error = m.error] {
             HttpReply reply;
             reply.error = error;
+            reply.failure = HttpFailure::Unreachable;
             done(reply);
         },
         Qt::QueuedConnection);

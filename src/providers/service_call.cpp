@@ -6,13 +6,27 @@
 #include <QCoreApplication>
 #include <QPromise>
 #include <QStringDecoder>
+#include <QThreadPool>
 
 #include <algorithm>
 
-ServiceError::ServiceError(QString path, QString cause)
-    : m_path(std::move(path)), m_cause(std::move(cause)),
+ServiceError::ServiceError(QString path, QString cause, Kind kind)
+    : m_path(std::move(path)), m_cause(std::move(cause)), m_kind(kind),
       m_what(QStringLiteral("service call %1 failed: %2").arg(m_path, m_cause).toUtf8())
 {}
+
+QString ServiceError::sentence() const
+{
+    switch (m_kind) {
+    case Kind::Unreachable:
+        return QStringLiteral("No se pudo conectar con el servicio");
+    case Kind::NoAnswer:
+        return QStringLiteral("El servicio no respondió");
+    case Kind::BadReply:
+        break;
+    }
+    return QStringLiteral("Respuesta del servicio no válida");
+}
 
 namespace {
 
@@ -77,7 +91,8 @@ Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const 
     if (reply.is_discarded())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
     if (depth > kMaxDepth)
-        throw ServiceError(callSpec.path, QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
+        throw ServiceError(callSpec.path,
+                           QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
     if (!reply.is_object())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is JSON but not an object"));
     const auto mensaje = reply.find("mensaje");
@@ -107,35 +122,51 @@ Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const 
 
 namespace {
 
-void complete(const CallSpec &callSpec, const HttpReply &reply, QPromise<Json> &promise)
+ServiceError transportError(const QString &path, const HttpReply &reply)
 {
-    try {
-        if (reply.status == 0)
-            throw ServiceError(callSpec.path, QStringLiteral("no reply from the service (%1)").arg(reply.error));
-        if (callSpec.statusLine)
-            applog::console(QStringLiteral("Status code: %1").arg(reply.status));
-        // What arrived before the connection broke may still parse; it is not the reply.
-        if (!reply.ok())
-            throw ServiceError(callSpec.path, QStringLiteral("the reply was cut short (%1)").arg(reply.error));
-        promise.addResult(decodeReply(callSpec, reply.contentType, reply.body));
-    } catch (const ServiceError &e) {
-        promise.setException(std::make_exception_ptr(e));
+    if (reply.failure == HttpFailure::BadReply)
+        return ServiceError(path, QStringLiteral("unusable reply (%1)").arg(reply.error));
+    return ServiceError(path, QStringLiteral("no reply from the service (%1)").arg(reply.error),
+                        reply.failure == HttpFailure::NoAnswer ? ServiceError::Kind::NoAnswer
+                                                               : ServiceError::Kind::Unreachable);
+}
+
+void complete(const CallSpec &callSpec, const HttpReply &reply, std::shared_ptr<QPromise<Json>> promise)
+{
+    if (reply.status != 0 && callSpec.statusLine)
+        applog::console(QStringLiteral("Status code: %1").arg(reply.status));
+    if (!reply.ok()) {
+        promise->setException(std::make_exception_ptr(transportError(callSpec.path, reply)));
+        promise->finish();
+        return;
     }
-    promise.finish();
+    // A reply at the size cap takes longer to decode than a frame lasts.
+    QThreadPool::globalInstance()->start([callSpec, reply, promise] {
+        try {
+            promise->addResult(decodeReply(callSpec, reply.contentType, reply.body));
+        } catch (const ServiceError &e) {
+            promise->setException(std::make_exception_ptr(e));
+        } catch (const std::exception &e) {
+            promise->setException(
+                std::make_exception_ptr(ServiceError(callSpec.path, QString::fromUtf8(e.what()))));
+        }
+        promise->finish();
+    });
 }
 
 HttpHeaders headersFor(const QString &token, const CallSpec &callSpec)
 {
     // Authorization goes out even when empty.
-    HttpHeaders headers{{"Content-Type", "application/json; charset=utf-8"}, {"Authorization", token.toUtf8()}};
+    HttpHeaders headers{{"Content-Type", "application/json; charset=utf-8"},
+                        {"Authorization", token.toUtf8()}};
     headers += callSpec.extraHeaders;
     return headers;
 }
 
 } // namespace
 
-ServiceClient::ServiceClient(SessionStore &session, QString baseUrl)
-    : m_session(&session), m_baseUrl(std::move(baseUrl))
+ServiceClient::ServiceClient(SessionStore &session, QString baseUrl, HttpLimits limits)
+    : m_session(&session), m_baseUrl(std::move(baseUrl)), m_limits(limits)
 {}
 
 QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request) const
@@ -146,9 +177,10 @@ QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request)
     // Encoded now: the request carries the record as it is when the call starts.
     QByteArray body = QByteArray::fromStdString(request.dump(-1, ' ', false, Json::error_handler_t::replace));
     const QUrl url(m_baseUrl + callSpec.path);
-    m_session->readToken().then(QCoreApplication::instance(), [callSpec, url, body, promise](const QString &token) {
-        httpPost(url, headersFor(token, callSpec), body,
-                 [callSpec, promise](const HttpReply &reply) { complete(callSpec, reply, *promise); });
+    m_session->readToken().then(QCoreApplication::instance(), [callSpec, url, body, promise,
+                                                               limits = m_limits](const QString &token) {
+        httpPost(url, headersFor(token, callSpec), body, limits,
+                 [callSpec, promise](const HttpReply &reply) { complete(callSpec, reply, promise); });
     });
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/app_config.h"
+#include "providers/http_post.h"
 #include "providers/session_store.h"
 #include "utils/json.h"
 
@@ -12,21 +13,28 @@
 
 #include <exception>
 
-// A call that produced no result: no connection, a reply that is not a JSON object, no text
-// `mensaje`, or a success without a usable payload list. Never a failure reported by the service:
-// those are ordinary results holding `mensaje`.
+// A call that produced no result: no connection, no answer in time, a reply that is too large, cut
+// short, not a JSON object, without a text `mensaje`, or a success without a usable payload list.
+// Never a failure reported by the service: those are ordinary results holding `mensaje`.
 class ServiceError : public std::exception
 {
 public:
-    ServiceError(QString path, QString cause);
+    enum class Kind { Unreachable, NoAnswer, BadReply };
+
+    ServiceError(QString path, QString cause, Kind kind = Kind::BadReply);
     const QString &path() const { return m_path; }
     const QString &cause() const { return m_cause; }
+    Kind kind() const { return m_kind; }
+    // The console line: the path and the cause.
     QString message() const { return QString::fromUtf8(m_what); }
+    // What the owner is told, one plain sentence by kind.
+    QString sentence() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_path;
     QString m_cause;
+    Kind m_kind;
     QByteArray m_what;
 };
 
@@ -64,9 +72,10 @@ class ServiceClient
 {
 public:
     explicit ServiceClient(SessionStore &session = SessionStore::instance(),
-                           QString baseUrl = AppConfig::serviceBaseUrl());
+                           QString baseUrl = AppConfig::serviceBaseUrl(), HttpLimits limits = {});
 
-    // One POST of `request` to baseUrl + callSpec.path; never blocks, never retries, no time limit.
+    // One POST of `request` to baseUrl + callSpec.path; never blocks, never retries. It ends within
+    // the idle deadline of `limits` after the last byte, and the reply is decoded off the UI thread.
     QFuture<Json> call(const CallSpec &callSpec, const Json &request) const;
 
     SessionStore &session() const { return *m_session; }
@@ -74,4 +83,5 @@ public:
 private:
     SessionStore *m_session;
     QString m_baseUrl;
+    HttpLimits m_limits;
 };

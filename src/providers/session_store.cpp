@@ -52,8 +52,25 @@ void SessionStore::afterMove(std::function<void()> op)
     m_waiting.push_back(std::move(op));
     if (m_move == Move::NotStarted) {
         m_move = Move::Running;
-        moveKey(0);
+        clearMarkedSession([this] { moveKey(0); });
     }
+}
+
+void SessionStore::clearMarkedSession(std::function<void()> then)
+{
+    const QString mark = QString::fromLatin1(kSignOutMark);
+    if (!m_preferences->value(mark)) {
+        then();
+        return;
+    }
+    write(keyAt(0), QString(), [this, mark, then] {
+        write(keyAt(1), QString(), [this, mark, then] {
+            // still owed when the store refused again: this run is signed out in memory meanwhile
+            if (!m_memoryOnly)
+                m_preferences->remove(mark);
+            then();
+        });
+    });
 }
 
 void SessionStore::moveKey(int index)
@@ -106,6 +123,7 @@ void SessionStore::read(const QString &key, std::function<void(const QString &)>
         if (!self)
             return;
         if (outcome.available) {
+            self->m_memory.insert(key, outcome.value);
             done(outcome.value);
             return;
         }
@@ -125,10 +143,9 @@ void SessionStore::write(const QString &key, const QString &value, std::function
         key, value, [self = QPointer(this), key, value, done = std::move(done)](const StoreOutcome &outcome) {
             if (!self)
                 return;
-            if (!outcome.available) {
+            if (!outcome.available)
                 self->useMemoryOnly(outcome.problem);
-                self->m_memory.insert(key, value);
-            }
+            self->m_memory.insert(key, value);
             done();
         });
 }
@@ -188,7 +205,12 @@ QFuture<void> SessionStore::clear()
     auto promise = startedPromise<void>();
     afterMove([this, promise] {
         write(QString::fromLatin1(kTokenKey), QString(), [this, promise] {
-            write(QString::fromLatin1(kUserKey), QString(), [promise] { promise->finish(); });
+            write(QString::fromLatin1(kUserKey), QString(), [this, promise] {
+                // the protected store may still hold the session: the next run clears it first
+                if (m_memoryOnly)
+                    m_preferences->setValue(QString::fromLatin1(kSignOutMark), QStringLiteral("true"));
+                promise->finish();
+            });
         });
     });
     return promise->future();

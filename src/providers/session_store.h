@@ -38,18 +38,24 @@ class PreferencesStore
 public:
     virtual ~PreferencesStore() = default;
     virtual std::optional<QString> value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const QString &value) = 0;
     virtual void remove(const QString &key) = 0;
 };
 
-// The session token and the signed-in user's record. Before its first operation in a run it moves
-// the entries an earlier version left in the preferences store; every operation waits for that.
-// The session never reaches the preferences store or any other clear-text place.
+// The session token and the signed-in user's record. Before its first operation in a run it clears
+// a session whose sign-out the protected store refused in an earlier run, then moves the entries an
+// earlier version left in the preferences store; every operation waits for that.
+// When the protected store refuses or does not answer, the session lives in memory for the rest of
+// the run, starting from what the run already read or wrote. It never reaches the preferences store
+// or any other clear-text place: a refused sign-out leaves there only a mark that one is owed.
 class SessionStore : public QObject
 {
     Q_OBJECT
 public:
     static constexpr const char *kTokenKey = "objTokenRoleId";
     static constexpr const char *kUserKey = "usuario";
+    // In the preferences store, "true" while the protected store may still hold a signed-out session.
+    static constexpr const char *kSignOutMark = "signOutPending";
 
     SessionStore(std::unique_ptr<ProtectedStore> protectedStore,
                  std::unique_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
@@ -71,6 +77,7 @@ public:
 
 private:
     void afterMove(std::function<void()> op);
+    void clearMarkedSession(std::function<void()> then);
     void moveKey(int index);
     void read(const QString &key, std::function<void(const QString &)> done);
     void write(const QString &key, const QString &value, std::function<void()> done);
@@ -81,5 +88,6 @@ private:
     enum class Move { NotStarted, Running, Done } m_move = Move::NotStarted;
     std::vector<std::function<void()>> m_waiting;
     bool m_memoryOnly = false;
+    // What this run read or wrote; the whole session once the run is memory-only.
     QHash<QString, QString> m_memory;
 };

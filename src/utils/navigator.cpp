@@ -1,5 +1,7 @@
 #include "utils/navigator.h"
 
+#include "providers/service_call.h"
+#include "utils/log.h"
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
 
@@ -28,6 +30,12 @@ void ScreenState::watch(const QFuture<void> &call)
             emit callsSettled();
     });
     watcher->setFuture(call);
+}
+
+void ScreenState::showCallFailure(const ServiceError &error)
+{
+    applog::console(error.message());
+    m_frame->showSnackBar(error.sentence());
 }
 
 Navigator::Navigator(RouteTable routes, QWidget *parent) : QStackedWidget(parent), m_routes(std::move(routes))

@@ -1,31 +1,26 @@
 #!/bin/sh
-# install_test.sh <build dir> <bindir> <module file> <datadir>   (the last three relative to the prefix)
+# install_test.sh <build dir> <bindir> <module file> <datadir> <app id>
+# (bindir, module file and datadir relative to the prefix)
 set -eu
-build=$1 bindir=$2 module_file=$3 datadir=$4
-prefix=$(mktemp -d)
-client=
-trap '[ -n "$client" ] && kill "$client" 2>/dev/null; rm -rf "$prefix"' EXIT
+build=$1 bindir=$2 module_file=$3 datadir=$4 app_id=$5
+scratch=$(mktemp -d)
+prefix=$scratch/installed
+trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 module="$prefix/$module_file"
-for f in "$prefix/$bindir/bar-client" "$module" "$prefix/$datadir/applications/bar-client.desktop" \
-  "$prefix/$datadir/icons/hicolor/scalable/apps/bar-client.svg"; do
+for f in "$prefix/$bindir/bar-client" "$module" "$prefix/$datadir/applications/$app_id.desktop" \
+  "$prefix/$datadir/icons/hicolor/scalable/apps/bar-client.svg" "$prefix/$datadir/metainfo/$app_id.metainfo.xml"; do
   [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
-# nothing of the build tree may be searched by the installed program
-if readelf -d "$prefix/$bindir/bar-client" | grep -F "$build" >/dev/null; then
-  fail "the installed client still searches the build tree"
+# the module is found from the program's own folder, not through a library search path
+if readelf -d "$prefix/$bindir/bar-client" | grep -E "RPATH|RUNPATH" >/dev/null; then
+  fail "the installed client carries a library search path"
 fi
 
-# the installed client, moved away from its build, loads the module right after its first frame
-HOME="$prefix" XDG_RUNTIME_DIR="$prefix" "$prefix/$bindir/bar-client" >/dev/null 2>&1 &
-client=$!
-i=0
-while [ $i -lt 200 ]; do
-  kill -0 "$client" 2>/dev/null || fail "the installed client stopped"
-  grep -F "$module" "/proc/$client/maps" >/dev/null 2>&1 && { echo "installed client loaded $module"; exit 0; }
-  sleep 0.1
-  i=$((i + 1))
-done
-fail "the installed client did not load its HTTP module within 20 s"
+# the installed tree, moved as a whole, away from its build: the client loads the module right
+# after its first frame
+mv "$prefix" "$scratch/moved"
+prefix=$scratch/moved
+"$(dirname "$0")/../support/until_module_loaded.sh" "$prefix/$bindir/bar-client" "$prefix/$module_file" "$prefix"

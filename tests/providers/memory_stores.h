@@ -62,6 +62,7 @@ public:
             return std::nullopt;
         return m_entries->value(key);
     }
+    void setValue(const QString &key, const QString &value) override { m_entries->insert(key, value); }
     void remove(const QString &key) override { m_entries->remove(key); }
 
 private:

@@ -279,15 +279,19 @@ TEST_F(CallTest, RequestOnTheWire)
         EXPECT_EQ(r.header("Authorization"), tokens[i]);
         EXPECT_EQ(r.hasHeader("action"), !actions[i].isEmpty());
         EXPECT_EQ(r.header("action"), actions[i]);
+        // Ours first (after Host), in order; after them only what Qt's engine adds to every request.
         QStringList names;
         for (const auto &h : r.headers)
             names << QString::fromLatin1(h.first).toLower();
-        names.sort();
-        QStringList expected{"authorization", "connection", "content-length", "content-type", "host"};
+        EXPECT_EQ(names.takeFirst(), "host");
+        QStringList ours{"content-type", "authorization"};
         if (!actions[i].isEmpty())
-            expected << "action";
-        expected.sort();
-        EXPECT_EQ(names, expected);
+            ours << "action";
+        EXPECT_EQ(names.mid(0, ours.size()), ours);
+        QStringList rest = names.mid(ours.size());
+        rest.sort();
+        EXPECT_EQ(rest, (QStringList{"accept-encoding", "accept-language", "connection", "content-length",
+                                     "user-agent"}));
         // One connection per call: the server would have kept each one open for reuse.
         for (size_t j = 0; j < i; ++j)
             EXPECT_NE(r.connection, got[j].connection);

@@ -149,6 +149,64 @@ TEST(SessionStoreTest, RefusedProtectedStoreKeepsTheSessionInMemoryOnly)
     EXPECT_TRUE(log.console().first().endsWith("sign-in will not be remembered in this run."));
 }
 
+TEST(SessionStoreTest, RefusalMidRunKeepsWhatTheRunKnew)
+{
+    MemorySession s;
+    testsupport::registerSecret("tok-mid-7");
+    s.data->entries.insert(tokenKey, "tok-mid-7");
+    s.data->entries.insert(userKey, R"({"_id":"u1"})");
+    EXPECT_EQ(valueOf(s.store.readToken()), "tok-mid-7");
+    s.data->available = false;
+    testsupport::LogCapture log;
+    // the next call still carries the token: the owner is still signed in
+    EXPECT_EQ(valueOf(s.store.readToken()), "tok-mid-7");
+    EXPECT_TRUE(s.store.isMemoryOnly());
+    EXPECT_EQ(log.console().size(), 1);
+    // what was never read is not known: none, as when nothing is stored
+    EXPECT_FALSE(valueOf(s.store.readUser()).has_value());
+    settled(s.store.saveUser(Json::parse(R"({"_id":"u1","nombre":"Ana"})")));
+    EXPECT_EQ(valueOf(s.store.readUser())->dump(), R"({"_id":"u1","nombre":"Ana"})");
+    EXPECT_EQ(s.data->entries.value(userKey), R"({"_id":"u1"})") << "the refusing store was not written";
+    EXPECT_TRUE(s.preferences->isEmpty());
+}
+
+struct RestartCase
+{
+    const char *name;
+    bool availableAtRestart;
+    QString tokenInStoreAfter;
+    bool markKept;
+};
+
+// A sign-out the store refuses leaves the session in it; the next run must not read it back.
+TEST(SessionStoreTest, RefusedSignOutIsClearedAtTheNextStart)
+{
+    testsupport::registerSecret("tok-stale-8");
+    const RestartCase cases[] = {{"store answers again", true, "", false},
+                                 {"store still refuses", false, "tok-stale-8", true}};
+    for (const RestartCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySession run;
+        run.data->entries.insert(tokenKey, "tok-stale-8");
+        run.data->entries.insert(userKey, R"({"_id":"u1","token":"tok-stale-8"})");
+        EXPECT_EQ(valueOf(run.store.readToken()), "tok-stale-8");
+        run.data->available = false;
+        settled(run.store.clear());
+        EXPECT_EQ(valueOf(run.store.readToken()), "");
+        ASSERT_EQ(*run.preferences, (QMap<QString, QString>{{SessionStore::kSignOutMark, "true"}}));
+
+        run.data->available = c.availableAtRestart;
+        run.data->events.clear();
+        SessionStore next(std::make_unique<MemoryProtectedStore>(run.data),
+                          std::make_unique<MemoryPreferences>(run.preferences));
+        EXPECT_EQ(valueOf(next.readToken()), "");
+        EXPECT_FALSE(valueOf(next.readUser()).has_value());
+        EXPECT_EQ(run.data->events.first(), "write " + tokenKey) << "cleared before the first read";
+        EXPECT_EQ(run.data->entries.value(tokenKey), c.tokenInStoreAfter);
+        EXPECT_EQ(run.preferences->contains(SessionStore::kSignOutMark), c.markKept);
+    }
+}
+
 TEST(SessionStoreTest, RealSecretService)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

@@ -43,6 +43,7 @@ void HeldServer::onData(QTcpSocket *socket)
     if (seen.size() < headEnd + 4 + length)
         return;
     socket->readAll();
+    ++m_requests;
     m_held.append(socket);
     if (m_standing)
         answer(*m_standing);

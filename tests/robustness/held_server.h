@@ -20,6 +20,8 @@ public:
     QString baseUrl() const;
     // Connections whose request has fully arrived and not been answered yet, in arrival order.
     int held() const { return int(m_held.size()); }
+    // Every request that has fully arrived, answered or not.
+    int requests() const { return m_requests; }
     // Waits (spinning the event loop) until `count` requests are held.
     bool waitForHeld(int count);
     // Writes `raw` on the oldest held connection and closes it once written.
@@ -28,6 +30,8 @@ public:
     // again when its connection closes before a whole reply, so a cut must be repeated to stay a cut.
     void answerEvery(const QByteArray &raw);
     void hold() { m_standing.reset(); }
+    // Hands the oldest held connection to the test, which scripts what it gets from then on.
+    QTcpSocket *takeHeld() { return m_held.takeFirst(); }
 
     // A whole HTTP/1.1 reply with a JSON body.
     static QByteArray reply(const QByteArray &json, int status = 200);
@@ -38,4 +42,5 @@ private:
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_held;
     std::optional<QByteArray> m_standing;
+    int m_requests = 0;
 };

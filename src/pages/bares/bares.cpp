@@ -205,7 +205,7 @@ void BaresState::registro()
 void BaresState::setBarRegister(QFuture<Json> result)
 {
     result.then(this, [this](const Json &r) { setState([&] { mensaje = textMember(r, "mensaje"); }); })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void BaresState::refresh()

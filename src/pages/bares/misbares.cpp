@@ -166,7 +166,7 @@ void MisbaresState::getObjFromStorage()
                               listaBares = lista;
                       });
                   })
-            .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+            .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
     });
 }
 
@@ -267,7 +267,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                       m_changedRows.push_back(row);
                   });
               })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::borrar(size_t row)
@@ -279,7 +279,7 @@ void MisbaresState::borrar(size_t row)
 void MisbaresState::showResultMessage(QFuture<Json> result)
 {
     result.then(this, [this](const Json &r) { setState([&] { mensaje = textMember(r, "mensaje"); }); })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::crearMenu(size_t row)

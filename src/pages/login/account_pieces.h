@@ -57,12 +57,12 @@ inline QVBoxLayout *bodyColumn(ScreenState *state)
     return column;
 }
 
-// Applies a result on `context` when it arrives; dropped when `context` is gone first. A call that
-// failed below the reply only writes the console: the screen keeps its state.
-template <class Apply> void receive(QObject *context, QFuture<Json> pending, Apply apply)
+// Applies a result on `screen` when it arrives; dropped when `screen` is gone first. A call that
+// failed below the reply is told as a cause sentence: the screen keeps its state.
+template <class Apply> void receive(ScreenState *screen, QFuture<Json> pending, Apply apply)
 {
-    pending.then(context, std::move(apply)).onFailed(context, [](const ServiceError &e) {
-        applog::console(e.message());
+    pending.then(screen, std::move(apply)).onFailed(screen, [screen](const ServiceError &e) {
+        screen->showCallFailure(e);
     });
 }
 

@@ -289,7 +289,7 @@ void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 {
     pending
         .then(this, [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje"); }); })
-        .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MenusState::refresh()
