@@ -1,6 +1,7 @@
 // Keystroke and add-dish cost on the menu composer with real widgets, offscreen: from the key event (or
-// the click) to the repainted window; and opening the composer with menus kept for its bar, and using
-// one of them. Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
+// the click) to the repainted window, the console lines a key writes on their way out meanwhile; and
+// opening the composer with menus kept for its bar, and using one of them.
+// Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
 #include "my_app.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
@@ -11,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/samples.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
@@ -18,8 +21,13 @@
 #include <QTest>
 #include <QThread>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -60,26 +68,7 @@ void settleAndPaint(QWidget *window, bool grab)
         window->repaint();
 }
 
-// Per-event times, so the report carries the median and the slow tail, not only the mean.
-class Samples
-{
-public:
-    void start() { m_t0 = Clock::now(); }
-    void stop() { m_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - m_t0).count()); }
-    void report(benchmark::State &st)
-    {
-        if (m_ms.empty())
-            return;
-        std::sort(m_ms.begin(), m_ms.end());
-        st.counters["median_ms"] = m_ms[m_ms.size() / 2];
-        st.counters["p95_ms"] = m_ms[m_ms.size() * 95 / 100];
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point m_t0;
-    std::vector<double> m_ms;
-};
+using bench::Samples;
 
 // Alternating a letter and Backspace keeps the text short; both are keystrokes.
 void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)
@@ -110,6 +99,16 @@ void BM_KeyInDishTypeName(benchmark::State &st)
     s->tiposScroll()->ensureWidgetVisible(item->nameField());
     QCoreApplication::processEvents();
     typeInto(st, s, item->nameField());
+}
+
+// The add-dish row's name field of the 40th dish type: it only keeps the pending dish name.
+void BM_KeyInDishName(benchmark::State &st)
+{
+    MenusState *s = composer(int(st.range(0)));
+    menus::TipoPlatoItem *item = s->item(std::min(39, s->itemCount() - 1));
+    s->tiposScroll()->ensureWidgetVisible(item->platoNombre());
+    QCoreApplication::processEvents();
+    typeInto(st, s, item->platoNombre());
 }
 
 void BM_AddDishToLastType(benchmark::State &st)
@@ -260,6 +259,7 @@ void BM_UseSentMenu(benchmark::State &st)
     ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"tipos", "grab"})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_KeyInMenuName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
+BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
@@ -278,11 +278,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     applyTheme(app);
     fillLibrary();
-    // the console lines are still composed; only their printing is left out
-    applog::setSink([](applog::Channel, const QString &) {});
+    // The console lines take the client's own way, through the writer thread, to standard output,
+    // which is /dev/null here; the report goes to the standard output the program was given.
+    std::ofstream report("/dev/fd/" + std::to_string(dup(STDOUT_FILENO)));
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    reporter.SetOutputStream(&report);
+    reporter.SetErrorStream(&report);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     screens.clear();
+    applog::flushConsole();
     return 0;
 }

@@ -14,6 +14,8 @@ public:
     QFuture<Json> updateMiBar(const Json &bar) const;
     QFuture<Json> deleteMiBar(const Json &bar) const;
 
+    SessionStore &session() const { return m_client.session(); }
+
 private:
     ServiceClient m_client;
 };

@@ -37,6 +37,15 @@ void setName(QWidget *w, const QString &name)
         w->setAccessibleName(name);
 }
 
+QString toldApart(const QString &name, int uses, qsizetype place, const QString &unnamed)
+{
+    const QString shown = name.trimmed();
+    const QString number = QString::number(place);
+    if (shown.isEmpty())
+        return unnamed.isEmpty() ? number : unnamed + u' ' + number;
+    return uses > 1 ? shown + QStringLiteral(" (") + number + u')' : shown;
+}
+
 QStringList tellApart(const QStringList &names, const QString &unnamed)
 {
     QHash<QString, int> uses;
@@ -44,14 +53,8 @@ QStringList tellApart(const QStringList &names, const QString &unnamed)
         ++uses[name.trimmed()];
     QStringList told;
     told.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString name = names[i].trimmed();
-        const QString number = QString::number(i + 1);
-        if (name.isEmpty())
-            told << (unnamed.isEmpty() ? number : unnamed + u' ' + number);
-        else
-            told << (uses.value(name) > 1 ? name + QStringLiteral(" (") + number + u')' : name);
-    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        told << toldApart(names[i], uses.value(names[i].trimmed()), i + 1, unnamed);
     return told;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 // Developer log: off for users; enable with QT_LOGGING_RULES="bar.dev.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(lcDev)
@@ -12,8 +13,14 @@ namespace applog {
 
 enum class Channel { Console, Dev };
 
-// One line on standard output, flushed at once.
+// One line on standard output. Lines are written and flushed in order by a thread of their own, so a
+// long line costs its caller only the handing over; they are all out before the program ends.
 void console(const QString &line);
+// A console line put together on that thread by `compose`, in its turn among the other lines. `compose`
+// may only read what nobody changes any more (shared pieces that are replaced, never edited).
+void consoleComposed(std::function<std::string()> compose);
+// Waits until every console line handed over so far is written.
+void flushConsole();
 // One line in the developer log.
 void dev(const QString &line);
 

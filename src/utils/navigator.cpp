@@ -5,6 +5,8 @@
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
 
+#include <QFutureWatcher>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
@@ -14,6 +16,20 @@ ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
     m_frame = new ScreenFrame(this);
     layout->addWidget(m_frame);
     m_frame->setDrawer(Menu::getDrawer(m_frame));
+}
+
+void ScreenState::watch(const QFuture<void> &call)
+{
+    ++m_pending;
+    auto *watcher = new QFutureWatcher<void>(this);
+    // the watcher hears of the end on a later turn than the call's own continuations, so those have
+    // all run by then
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (--m_pending == 0)
+            emit callsSettled();
+    });
+    watcher->setFuture(call);
 }
 
 void ScreenState::showCallFailure(const ServiceError &error)
@@ -35,12 +51,29 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
         std::unique_ptr<Screen> screen = builder();
         ScreenState *state = screen->createState(arguments);
         state->setObjectName(route);
+        ScreenState *covered = top();
         addWidget(state);
         setCurrentWidget(state);
+        connect(state, &ScreenState::callsSettled, this, [this, state] {
+            if (state != top())
+                release(state);
+        });
+        if (covered && !covered->hasPendingCalls())
+            release(covered);
         emit pushed(route, state);
         return state;
     }
     return nullptr;
+}
+
+void Navigator::release(ScreenState *state)
+{
+    removeWidget(state);
+    // later: the press that pushed may still be running inside it
+    state->deleteLater();
+    // The style keeps what it drew (drop-down frames above all) under keys made from each widget's
+    // palette, so nothing drawn for a freed screen serves again; left alone it fills the cache's 10 MiB.
+    QPixmapCache::clear();
 }
 
 ScreenState *Navigator::top() const { return qobject_cast<ScreenState *>(currentWidget()); }

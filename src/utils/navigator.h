@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QStackedWidget>
 #include <QVariantMap>
 
@@ -21,6 +22,19 @@ public:
     // the transient message; the screen keeps its state.
     void showCallFailure(const ServiceError &error);
 
+    // Keeps this screen while `call` is pending, even once another screen covers it: whatever the call
+    // does when its reply comes still finds the screen. Returns `call`.
+    template <class T> QFuture<T> track(QFuture<T> call)
+    {
+        watch(QFuture<void>(call));
+        return call;
+    }
+    bool hasPendingCalls() const { return m_pending > 0; }
+
+signals:
+    // The last tracked call has ended.
+    void callsSettled();
+
 protected:
     // Applies a change, then brings what depends on it up to date.
     template <class Change> void setState(Change &&change)
@@ -32,7 +46,10 @@ protected:
     virtual void refresh() {}
 
 private:
+    void watch(const QFuture<void> &call);
+
     ScreenFrame *m_frame;
+    int m_pending = 0;
 };
 
 // A screen as the route table names it: it has no data and makes a fresh state when opened.
@@ -46,7 +63,8 @@ public:
 using RouteBuilder = std::function<std::unique_ptr<Screen>()>;
 using RouteTable = std::vector<std::pair<QString, RouteBuilder>>;
 
-// The navigation stack: screens are only ever pushed.
+// The navigation stack: screens are only ever pushed. Nothing under the top can be seen again, so a
+// covered screen is freed as soon as no call it started is pending.
 class Navigator : public QStackedWidget
 {
     Q_OBJECT
@@ -65,5 +83,7 @@ signals:
     void pushed(const QString &route, ScreenState *state);
 
 private:
+    void release(ScreenState *state);
+
     RouteTable m_routes;
 };

@@ -64,3 +64,53 @@ QString textFormSafe(const Json &value)
     write(value, true, out);
     return toQString(out);
 }
+
+std::string textFormSafeUtf8(const Json &value)
+{
+    std::string out;
+    write(value, true, out);
+    return out;
+}
+
+TextFormAround textFormSafeAround(const Json &record, const std::string &listKey)
+{
+    TextFormAround parts;
+    std::string *out = &parts.before;
+    *out += '{';
+    bool first = true;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (isSecretKey(it.key()))
+            continue;
+        if (!first)
+            *out += ", ";
+        first = false;
+        *out += it.key();
+        *out += ": ";
+        if (it.key() == listKey)
+            out = &parts.after;
+        else
+            write(it.value(), true, *out);
+    }
+    *out += '}';
+    return parts;
+}
+
+std::string joinTextForm(const TextFormAround &around,
+                         const std::vector<std::shared_ptr<const std::string>> &elements)
+{
+    size_t size = around.before.size() + around.after.size() + 2;
+    for (const auto &e : elements)
+        size += e->size() + 2;
+    std::string out;
+    out.reserve(size);
+    out += around.before;
+    out += '[';
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += *elements[i];
+    }
+    out += ']';
+    out += around.after;
+    return out;
+}

@@ -4,6 +4,7 @@
 #include "utils/widgets.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,31 +49,32 @@ TEST(Navigation, DrawerEntriesPushFreshScreens)
         {"inicio", "INICIO"},   {"login", "LOGIN"},        {"registro", "REGISTRO"},
         {"usuario", "USUARIO"}, {"bares", "AÑADIR BAR"}, {"misbares", "MIS BARES"},
     };
-    int depth = 1;
     for (const auto &[route, label] : entries) {
         SCOPED_TRACE(route.toStdString());
-        ScreenState *below = app.nav->top();
+        const QPointer<ScreenState> below = app.nav->top();
         below->frame()->openDrawer();
         PieceButton *entry = app.drawerEntry(route);
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->text(), label);
         QTest::mouseClick(entry, Qt::LeftButton);
-        EXPECT_EQ(app.nav->count(), ++depth);
         EXPECT_EQ(app.nav->top()->objectName(), route);
         EXPECT_NE(app.nav->top(), below);
-        // the drawer stays open on the screen underneath; the new one starts closed
-        EXPECT_TRUE(below->frame()->isDrawerOpen());
         EXPECT_FALSE(app.nav->top()->frame()->isDrawerOpen());
+        // nothing can bring the covered screen back: it is freed once its reading of the session is over
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.isNull(); }, 5000));
+        EXPECT_EQ(app.nav->count(), 1);
     }
-    // the same entry twice pushes twice
-    app.nav->top()->frame()->openDrawer();
-    QTest::mouseClick(app.drawerEntry("login"), Qt::LeftButton);
-    app.nav->top()->frame()->openDrawer();
-    QTest::mouseClick(app.drawerEntry("login"), Qt::LeftButton);
-    EXPECT_EQ(app.nav->count(), depth + 2);
+    // the same entry twice pushes twice: a fresh screen each time
+    for (int press = 0; press < 2; ++press) {
+        ScreenState *before = app.nav->top();
+        before->frame()->openDrawer();
+        QTest::mouseClick(app.drawerEntry("login"), Qt::LeftButton);
+        EXPECT_NE(app.nav->top(), before);
+        EXPECT_EQ(app.nav->top()->objectName(), "login");
+    }
 }
 
-TEST(Navigation, NewHomeOverPlayedBoardLeavesItUnchanged)
+TEST(Navigation, NewHomeOverPlayedBoardStartsEmpty)
 {
     App app;
     app.window->show();
@@ -92,8 +94,6 @@ TEST(Navigation, NewHomeOverPlayedBoardLeavesItUnchanged)
     EXPECT_EQ(second->winnerText(), QString());
     for (int i = 1; i <= 9; ++i)
         EXPECT_TRUE(second->cellButton(i)->text().isEmpty());
-    EXPECT_EQ(first->cellButton(3)->text(), QStringLiteral("X"));
-    EXPECT_EQ(first->winnerText(), QStringLiteral("PLAYER1 is the winner !!"));
 }
 
 TEST(Navigation, AppBarOpensDrawerAndEscapeClosesIt)

@@ -143,7 +143,7 @@ FormField *BaresState::field(const char *key) const
 
 void BaresState::getObjFromStorage()
 {
-    storage.readUser().then(this, [this](const std::optional<Json> &user) {
+    track(storage.readUser()).then(this, [this](const std::optional<Json> &user) {
         if (!user) {
             applog::console(QStringLiteral("El valor en el almacenamiento es nulo."));
             return;
@@ -179,7 +179,7 @@ void BaresState::registro()
     applog::dev(textFormSafe(objBar));
     const auto id = objUser.find("_id");
     objBar["iduser"] = id != objUser.end() ? *id : Json(nullptr);
-    setBarRegister(controller.baresRes(objBar));
+    setBarRegister(track(controller.baresRes(objBar)));
 }
 
 void BaresState::setBarRegister(QFuture<Json> result)

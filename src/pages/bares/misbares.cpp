@@ -6,6 +6,7 @@
 #include "utils/colors.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
+#include "utils/lazy_column.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
@@ -32,8 +33,11 @@ const EditEntry kEditFields[] = {
 };
 
 const std::pair<const char *, const char *> kDetailLines[] = {
-    {"tel: ", "tel"},           {"dirección: ", "address"}, {"CP: ", "cp"},
-    {"provincia: ", "provincia"}, {"municipio: ", "municipio"},
+    {"tel: ", "tel"},
+    {"dirección: ", "address"},
+    {"CP: ", "cp"},
+    {"provincia: ", "provincia"},
+    {"municipio: ", "municipio"},
 };
 
 // A member as the list shows it; a member the record lacks shows as nothing.
@@ -61,7 +65,10 @@ QFont boldFont(int pixelSize)
 
 } // namespace
 
-ScreenState *Misbares::createState(const QVariantMap &) { return new MisbaresState; }
+ScreenState *Misbares::createState(const QVariantMap &)
+{
+    return new MisbaresState;
+}
 
 MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client))
 {
@@ -79,12 +86,13 @@ MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client
     m_noHayBares->setObjectName(QStringLiteral("noHayBares"));
     column->addWidget(m_noHayBares);
 
-    // grows to its full length inside the scrolling body
-    m_list = new QWidget;
+    // grows to its full length inside the scrolling body; a bar's widgets are made as it comes into view
+    m_list = new LazyColumn(16, [this](int row) {
+        m_items[size_t(row)] = barItem(size_t(row));
+        showBar(size_t(row));
+        return m_items[size_t(row)].box;
+    });
     m_list->setObjectName(QStringLiteral("listaBares"));
-    m_listColumn = new QVBoxLayout(m_list);
-    m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(16);
     column->addWidget(m_list);
     column->addStretch(1);
 
@@ -120,7 +128,10 @@ QWidget *MisbaresState::_editForm()
         f->setLabelText(QString::fromUtf8(field.label));
         connect(f, &FormField::textEdited, this, [this, key = field.key](const QString &text) {
             if (barEditRow)
-                setState([&] { listaBares[*barEditRow][key] = toStd(text); });
+                setState([&] {
+                    listaBares[*barEditRow][key] = toStd(text);
+                    m_changedRows.push_back(*barEditRow);
+                });
         });
         connect(f, &FormField::submitted, this, [this] { m_actualizar->press(); });
         m_editFields[i] = f;
@@ -147,11 +158,11 @@ FormField *MisbaresState::editField(const char *key) const
 
 void MisbaresState::getObjFromStorage()
 {
-    SessionStore::instance().readUser().then(this, [this](const std::optional<Json> &user) {
+    track(controller.baresProvider.session().readUser()).then(this, [this](const std::optional<Json> &user) {
         if (!user)
             return;
         setState([&] { objUser = *user; });
-        controller.misbares(objUser)
+        track(controller.misbares(objUser))
             .then(this,
                   [this](const Json &lista) {
                       // a refused listing is a list holding only its message: show that, list nothing
@@ -208,13 +219,44 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
 
 void MisbaresState::misBares()
 {
-    for (const BarItem &item : m_items)
-        delete item.box;
-    m_items.clear();
-    for (size_t row = 0; row < listaBares.size(); ++row) {
-        m_items.push_back(barItem(row));
-        m_listColumn->addWidget(m_items.back().box);
+    countBarNames();
+    m_items.assign(listaBares.size(), BarItem{});
+    m_list->reset(int(listaBares.size()));
+}
+
+void MisbaresState::showBar(size_t row)
+{
+    const Json &bar = listaBares[row];
+    BarItem &item = m_items[row];
+    if (!item.box)
+        return;
+    item.nombre->setText(QLatin1Char(' ') + shownValue(bar, "nombre"));
+    for (size_t i = 0; i < item.lines.size(); ++i) {
+        const auto &[label, key] = kDetailLines[i];
+        item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
     }
+    nameBarButtons(row);
+}
+
+void MisbaresState::countBarNames()
+{
+    m_nameUses.clear();
+    for (const Json &bar : listaBares)
+        ++m_nameUses[shownValue(bar, "nombre").trimmed()];
+}
+
+// Each bar's buttons say which bar they act on; what they show stays as it is.
+void MisbaresState::nameBarButtons(size_t row)
+{
+    BarItem &item = m_items[row];
+    if (!item.box)
+        return;
+    const QString nombre = shownValue(listaBares[row], "nombre");
+    const QString bar = a11y::toldApart(nombre, m_nameUses.value(nombre.trimmed()), qsizetype(row) + 1,
+                                        QStringLiteral("bar"));
+    a11y::setName(item.editar, QStringLiteral("Editar ") + bar);
+    a11y::setName(item.borrar, QStringLiteral("Borrar ") + bar);
+    a11y::setName(item.crearMenu, QStringLiteral("CREAR MENÚ para ") + bar);
 }
 
 void MisbaresState::editar(size_t row)
@@ -231,7 +273,7 @@ void MisbaresState::actualizar()
         return;
     const size_t row = *barEditRow;
     const Json sent = listaBares[row];
-    updateMiBar(controller.updateMiBar(sent), row, sent);
+    updateMiBar(track(controller.updateMiBar(sent)), row, sent);
     applog::console(QStringLiteral("misbares 143: ") + textFormSafe(sent));
 }
 
@@ -255,6 +297,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                               merged[key] = value;
                       }
                       entry = std::move(merged);
+                      m_changedRows.push_back(row);
                   });
                   a11y::announce(m_messageLine);
               })
@@ -264,7 +307,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
 void MisbaresState::borrar(size_t row)
 {
     // the bar stays listed until the screen is opened again
-    showResultMessage(controller.deleteMiBar(listaBares[row]));
+    showResultMessage(track(controller.deleteMiBar(listaBares[row])));
 }
 
 void MisbaresState::showResultMessage(QFuture<Json> result)
@@ -281,7 +324,8 @@ void MisbaresState::showResultMessage(QFuture<Json> result)
 void MisbaresState::crearMenu(size_t row)
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->pushNamed(QStringLiteral("menus"), {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
+        nav->pushNamed(QStringLiteral("menus"),
+                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
 }
 
 void MisbaresState::refresh()
@@ -292,25 +336,20 @@ void MisbaresState::refresh()
 
     m_noHayBares->setVisible(listaBares.empty());
     m_list->setVisible(!listaBares.empty());
+    // a new list shows its items as they are built; a keystroke touches only the bar under edit
     if (m_items.size() != listaBares.size())
         misBares();
-    QStringList nombres;
-    for (size_t row = 0; row < m_items.size(); ++row) {
-        const Json &bar = listaBares[row];
-        BarItem &item = m_items[row];
-        nombres << shownValue(bar, "nombre");
-        item.nombre->setText(QLatin1Char(' ') + nombres.back());
-        for (size_t i = 0; i < item.lines.size(); ++i) {
-            const auto &[label, key] = kDetailLines[i];
-            item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
+    if (!m_changedRows.empty()) {
+        // a changed name may make another bar's name shared, or no longer shared
+        countBarNames();
+        for (size_t row = 0; row < m_items.size(); ++row)
+            nameBarButtons(row);
+    }
+    for (size_t row : m_changedRows) {
+        if (row < m_items.size() && m_items[row].box) {
+            showBar(row);
+            m_list->rowChanged(int(row));
         }
     }
-    // each bar's buttons say which bar they act on; what they show stays as it is
-    const QStringList bars = a11y::tellApart(nombres, QStringLiteral("bar"));
-    for (size_t row = 0; row < m_items.size(); ++row) {
-        const QString &bar = bars[qsizetype(row)];
-        a11y::setName(m_items[row].editar, QStringLiteral("Editar ") + bar);
-        a11y::setName(m_items[row].borrar, QStringLiteral("Borrar ") + bar);
-        a11y::setName(m_items[row].crearMenu, QStringLiteral("CREAR MENÚ para ") + bar);
-    }
+    m_changedRows.clear();
 }

@@ -5,14 +5,16 @@
 #include "utils/navigator.h"
 #include "utils/widgets.h"
 
+#include <QHash>
+
 #include <array>
 #include <optional>
 #include <vector>
 
 class FormField;
 class IconButton;
+class LazyColumn;
 class QLabel;
-class QVBoxLayout;
 
 // The signed-in user's bars: edit, delete, or open the menu composer for one of them.
 class Misbares : public Screen
@@ -27,7 +29,8 @@ class MisbaresState : public ScreenState
 public:
     explicit MisbaresState(ServiceClient client = ServiceClient());
 
-    // What one bar of the list shows.
+    // What one bar of the list shows. A bar's widgets are built once it comes near the part in view:
+    // until then its item holds null pointers.
     struct BarItem
     {
         QWidget *box = nullptr;
@@ -57,6 +60,9 @@ private:
     QWidget *_editForm();
     void misBares();
     BarItem barItem(size_t row);
+    void showBar(size_t row);
+    void countBarNames();
+    void nameBarButtons(size_t row);
     void editar(size_t row);
     void borrar(size_t row);
     void crearMenu(size_t row);
@@ -77,7 +83,9 @@ private:
     PieceButton *m_actualizar = nullptr;
     QLabel *m_messageLine = nullptr;
     QLabel *m_noHayBares = nullptr;
-    QWidget *m_list = nullptr;
-    QVBoxLayout *m_listColumn = nullptr;
+    LazyColumn *m_list = nullptr;
     std::vector<BarItem> m_items;
+    // entries changed since the last refresh: only their items are brought up to date
+    std::vector<size_t> m_changedRows;
+    QHash<QString, int> m_nameUses; // how many listed bars share each name, for their buttons' names
 };

@@ -17,7 +17,8 @@ ScreenState *Login::createState(const QVariantMap &arguments)
     return new LoginState(arguments.value(QStringLiteral("aviso")).toString());
 }
 
-LoginState::LoginState(const QString &aviso) : m_aviso(aviso)
+LoginState::LoginState(const QString &aviso, ServiceClient client)
+    : controller(std::move(client)), m_aviso(aviso)
 {
     delToken();
     frame()->setAppBar(standardAppBar(QStringLiteral("LOGIN")));
@@ -110,7 +111,7 @@ QWidget *LoginState::_sendEmail()
     column->addWidget(m_resetEmail);
 
     m_reset = account::pageButton(pieces, QStringLiteral("Reset password"),
-                                  [this] { resetPas(controller.resetPas(formMap)); });
+                                  [this] { resetPas(track(controller.resetPas(formMap))); });
     m_reset->setObjectName(QStringLiteral("reset"));
     column->addWidget(m_reset, 0, Qt::AlignHCenter);
     // Return in the reset area's own field asks for the reset, not for a sign-in
@@ -123,7 +124,7 @@ void LoginState::entrar()
     if (!validateForm({m_email, m_password}))
         return;
     frame()->showSnackBar(QStringLiteral("Enviando datos"));
-    setTokenRoleId(controller.loginRes(formMap));
+    setTokenRoleId(track(controller.loginRes(formMap)));
 }
 
 void LoginState::setTokenRoleId(QFuture<Json> pending)

@@ -20,7 +20,7 @@ class LoginState : public ScreenState
     Q_OBJECT
 public:
     // `aviso`: the notice shown at the top.
-    explicit LoginState(const QString &aviso = {});
+    explicit LoginState(const QString &aviso = {}, ServiceClient client = ServiceClient());
 
     const Json &form() const { return formMap; }
     const QString &resetMode() const { return olvido; }

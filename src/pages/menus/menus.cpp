@@ -69,8 +69,6 @@ QHBoxLayout *bareRow()
     return row;
 }
 
-void logMenu(const Json &menu) { applog::console(textFormSafe(menu)); }
-
 } // namespace
 
 ScreenState *Menus::createState(const QVariantMap &arguments) { return new MenusState(arguments); }
@@ -293,6 +291,7 @@ void MenusState::useMenu(const Json &saved)
         tipos.push_back(Json{{"nombre", toStd(textMember(tipo, "nombre"))}, {"platos", std::move(platos)}});
     }
     m_itemsPending = 0; // items still to come of an earlier menu are not wanted any more
+    m_tipoForms.clear();
     setState([&] {
         menu["nombre"] = toStd(textMember(saved, "nombre"));
         // the price joins the record as typing it would: only once there is one to type
@@ -308,7 +307,7 @@ void MenusState::useMenu(const Json &saved)
     // the first dish types fill the screen now; the rest follow a few at a time between events
     m_itemsPending = int(menu["tiposPlato"].size());
     buildPendingItems(0, kFirstItems);
-    logMenu(menu);
+    logMenu();
 }
 
 void MenusState::buildPendingItems(int budgetMs, int atLeast)
@@ -363,7 +362,7 @@ TipoPlatoItem *MenusState::tipoPlatoItem(int i)
             tipo(at)["nombre"] = toStd(text);
             m_listEdits.push_back({ListEdit::TipoRenamed, at});
         });
-        logMenu(menu);
+        logMenu();
     });
     connect(item, &TipoPlatoItem::deletePressed, this, &MenusState::deltipoPlato);
     connect(item, &TipoPlatoItem::deletePlatoPressed, this, &MenusState::delPlato);
@@ -401,7 +400,7 @@ void MenusState::addPlatos(int i, const Json &plato)
         tipo(i)["platos"].push_back(plato);
         m_listEdits.push_back({ListEdit::PlatoAdded, i});
     });
-    logMenu(menu);
+    logMenu();
 }
 
 void MenusState::delPlato(int i, int j)
@@ -433,12 +432,12 @@ void MenusState::send()
     setState([&] {
         menu["fecha"] = "";
         menu["idBar"] = jsonFromVariant(m_arguments.value(QStringLiteral("idbar")));
-        logMenu(menu);
-        setMensajePdfCreated(controller.getmenuPdf(menu));
+        logMenu();
+        setMensajePdfCreated(track(controller.getmenuPdf(menu)));
     });
 }
 
-void MenusState::publish() { setMensajePdfCreated(controller.getmenuPdf(menu)); }
+void MenusState::publish() { setMensajePdfCreated(track(controller.getmenuPdf(menu))); }
 
 void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 {
@@ -499,6 +498,7 @@ void MenusState::appendItem(int i)
 
 void MenusState::applyListEdit(const ListEdit &edit)
 {
+    keepTipoForm(edit);
     if (m_itemsPending > 0 && edit.i >= int(m_items.size())) {
         // no item yet: it is built later from the record, which holds the change already
         if (edit.kind == ListEdit::TipoAdded)
@@ -527,4 +527,40 @@ void MenusState::applyListEdit(const ListEdit &edit)
         m_items.at(size_t(edit.i))->removeLine(edit.j);
         break;
     }
+}
+
+// The text forms follow the record, whose dish types may be ahead of their items; logMenu forms them
+// all again if they ever fall out of step.
+void MenusState::keepTipoForm(const ListEdit &edit)
+{
+    const size_t i = size_t(edit.i);
+    if (edit.kind == ListEdit::TipoRemoved) {
+        if (i < m_tipoForms.size())
+            m_tipoForms.erase(m_tipoForms.begin() + edit.i);
+        return;
+    }
+    if (i >= menu["tiposPlato"].size())
+        return;
+    auto form = std::make_shared<const std::string>(textFormSafeUtf8(tipo(edit.i)));
+    if (edit.kind == ListEdit::TipoAdded) {
+        if (i == m_tipoForms.size())
+            m_tipoForms.push_back(std::move(form));
+    } else if (i < m_tipoForms.size()) {
+        m_tipoForms[i] = std::move(form);
+    }
+}
+
+void MenusState::logMenu()
+{
+    const Json &tipos = menu["tiposPlato"];
+    // every change of the list comes through applyListEdit; should one ever not, form it all again
+    if (m_tipoForms.size() != tipos.size()) {
+        m_tipoForms.clear();
+        for (size_t i = 0; i < tipos.size(); ++i)
+            m_tipoForms.push_back(std::make_shared<const std::string>(textFormSafeUtf8(tipos[i])));
+    }
+    // the record as it is now: the members around the list formed here, the list's pieces shared
+    applog::consoleComposed([around = textFormSafeAround(menu, "tiposPlato"), pieces = m_tipoForms] {
+        return joinTextForm(around, pieces);
+    });
 }

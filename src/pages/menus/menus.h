@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class IconButton;
@@ -95,6 +97,8 @@ private:
     // Builds the items of dish types still without one: at least `atLeast`, then as many as `budgetMs`
     // allows; the rest on the next turn of the event loop.
     void buildPendingItems(int budgetMs, int atLeast = 0);
+    void logMenu();
+    void keepTipoForm(const ListEdit &edit);
     void send();
     void publish();
     QWidget *_reuseRow();
@@ -113,6 +117,9 @@ private:
 
     QVariantMap m_arguments;
     std::vector<ListEdit> m_listEdits;
+    // the text form of each dish type, re-formed when that one changes: the console line a key writes
+    // is put together from these off the key's path
+    std::vector<std::shared_ptr<const std::string>> m_tipoForms;
 
     // what this computer keeps of the bar's menus
     MenuLibrary m_library;

@@ -72,7 +72,7 @@ void RegistroState::registrar()
         return;
     frame()->showSnackBar(QStringLiteral("Enviando datos"));
     applog::dev(textFormSafe(formMap));
-    setUserRegister(controller.registroRes(formMap));
+    setUserRegister(track(controller.registroRes(formMap)));
 }
 
 void RegistroState::setUserRegister(QFuture<Json> pending)
@@ -83,8 +83,6 @@ void RegistroState::setUserRegister(QFuture<Json> pending)
             mensaje = textMember(result, "mensaje");
         });
         a11y::announce(m_message);
-        applog::dev(QStringLiteral("registro 43"));
-        applog::dev(textFormSafe(respuesta));
     });
 }
 

@@ -1,6 +1,16 @@
 #include "pages/registro/registro_controller.h"
 
+#include "utils/log.h"
+#include "utils/text_form.h"
+
+#include <QCoreApplication>
+
 QFuture<Json> RegistroController::registroRes(const Json &form)
 {
-    return userProvider.registroMap(form);
+    // written on the reply even when the screen that asked is gone by then
+    return userProvider.registroMap(form).then(QCoreApplication::instance(), [](const Json &respuesta) {
+        applog::dev(QStringLiteral("registro 43"));
+        applog::dev(textFormSafe(respuesta));
+        return respuesta;
+    });
 }

@@ -49,7 +49,7 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
     column->addWidget(m_message);
 
     m_actualizar = account::pageButton(pieces, QStringLiteral("ACTUALIZAR"), [this] {
-        updateUser(controller.updateUser(objUser));
+        updateUser(track(controller.updateUser(objUser)));
     });
     m_actualizar->setObjectName(QStringLiteral("actualizar"));
     column->addWidget(m_actualizar, 0, Qt::AlignHCenter);
@@ -66,7 +66,7 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
 
 void UsuarioState::getObjFromStorage()
 {
-    storage.readUser()
+    track(storage.readUser())
         .then(this,
               [this](const std::optional<Json> &record) {
                   if (!record) {
@@ -90,9 +90,6 @@ void UsuarioState::updateUser(QFuture<Json> pending)
             mensaje = textMember(result, "mensaje");
         });
         a11y::announce(m_message);
-        applog::console(QStringLiteral("usuario 64:"));
-        applog::console(textFormSafe(result));
-        applog::console(mensaje);
     });
 }
 

@@ -1,5 +1,8 @@
 #include "pages/usuario/usuario_controller.h"
 
+#include "utils/log.h"
+#include "utils/text_form.h"
+
 QFuture<Json> UsuarioController::updateUser(const Json &user)
 {
     SessionStore *store = &userProvider.session();
@@ -11,5 +14,12 @@ QFuture<Json> UsuarioController::updateUser(const Json &user)
                       return QtFuture::makeReadyFuture(result);
                   return store->saveUser(result).then(store, [result] { return result; });
               })
-        .unwrap();
+        .unwrap()
+        // written on the reply even when the screen that asked is gone by then
+        .then(store, [](const Json &result) {
+            applog::console(QStringLiteral("usuario 64:"));
+            applog::console(textFormSafe(result));
+            applog::console(textMember(result, "mensaje"));
+            return result;
+        });
 }

@@ -1,11 +1,16 @@
 #include "pages/bares/misbares.h"
 
 #include "bares_support.h"
+#include "providers/memory_stores.h"
+#include "providers/scripted_server.h"
 #include "support/log_capture.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,7 +221,8 @@ TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
     QTest::mouseClick(s->items()[0].crearMenu, Qt::LeftButton);
     EXPECT_EQ(nav.top()->objectName(), "menus");
     EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
-    EXPECT_EQ(nav.count(), 2);
+    // covered, and its calls are over: the list screen is freed
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nav.count() == 1; }, 5000));
 }
 
 TEST(Misbares, UnreachableServiceWritesTheConsoleAndKeepsTheScreen)
@@ -228,4 +234,58 @@ TEST(Misbares, UnreachableServiceWritesTheConsoleAndKeepsTheScreen)
     EXPECT_TRUE(log.console().first().contains("/misbares")) << log.console().first().toStdString();
     EXPECT_TRUE(s->noHayBares()->isVisible());
     EXPECT_TRUE(s->messageLine()->text().trimmed().isEmpty());
+}
+
+// A long list makes only the bars near the part in view, yet every bar is there for the scroll bar
+// and the keyboard, in list order.
+TEST(Misbares, LongListBuildsWhatIsInViewAndTabWalksEveryBarInOrder)
+{
+    constexpr int kBars = 300;
+    Json bares = Json::array();
+    for (int i = 0; i < kBars; ++i)
+        bares.push_back(
+            {{"_id", "b" + std::to_string(i)}, {"nombre", "Bar " + std::to_string(i)}, {"cp", "09001"}});
+    ScriptedServer server;
+    const Json reply{{"status", "success"}, {"mensaje", "ok"}, {"bares", bares}};
+    server.script({{200, "application/json", QByteArray::fromStdString(reply.dump())}});
+    MemorySession session;
+    session.data->entries.insert(SessionStore::kUserKey, QStringLiteral(R"({"_id":"u1"})"));
+    auto s = openScreen(ServiceClient(session.store, QString::fromLatin1(server.baseUrl())));
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    ASSERT_TRUE(waitForItems(*s, kBars));
+    QCoreApplication::processEvents();
+    const auto built = [&] {
+        return std::count_if(s->items().begin(), s->items().end(), [](const auto &item) { return item.box; });
+    };
+    EXPECT_GT(built(), 0);
+    EXPECT_LT(built(), 20) << "only what is in view, and a little around it";
+
+    // Tab from the first bar's "Editar" goes through each bar's three buttons in turn, well past the
+    // bars first built
+    s->items()[0].editar->setFocus(Qt::TabFocusReason);
+    for (size_t bar = 0; bar < 40; ++bar) {
+        const MisbaresState::BarItem &item = s->items()[bar];
+        for (QWidget *expected : {static_cast<QWidget *>(item.editar), static_cast<QWidget *>(item.borrar),
+                                  static_cast<QWidget *>(item.crearMenu)}) {
+            ASSERT_NE(expected, nullptr) << "bar " << bar;
+            ASSERT_EQ(QApplication::focusWidget(), expected) << "bar " << bar;
+            EXPECT_FALSE(expected->visibleRegion().isEmpty()) << "scrolled into view, bar " << bar;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), s->items()[39].borrar);
+
+    // the end of the list, reached with the scroll bar, shows its own bars
+    QScrollBar *scroll = s->findChild<QScrollArea *>(QStringLiteral("misbaresScroll"))->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QCoreApplication::processEvents();
+    const MisbaresState::BarItem &last = s->items()[kBars - 1];
+    ASSERT_NE(last.box, nullptr);
+    EXPECT_EQ(last.nombre->text(), QStringLiteral(" Bar %1").arg(kBars - 1));
+    EXPECT_EQ(last.lines[2]->text(), QStringLiteral("CP: 09001"));
+    EXPECT_FALSE(last.nombre->visibleRegion().isEmpty());
+    EXPECT_LT(built(), 100) << "not every bar on the way";
 }

@@ -269,7 +269,10 @@ TEST_F(MenusScreen, AfterDeletingTheFirstTypeEachControlActsOnWhatStandsBesideIt
     EXPECT_EQ(lineTexts(s->item(0)), QStringList({" Sopa| 4"}));
     EXPECT_EQ(lineTexts(s->item(1)), QStringList({" Pollo| 10"}));
     // the remaining line of the second type still deletes its own dish, and dishes go with their type
+    type(s->precioField(), "15");
     addPlato(1, 1, "Flan", "3");
+    // the line after a delete, with a member after the list
+    EXPECT_EQ(log.console().last(), textForm(s->menuRecord()));
     click(s->item(1)->line(0)->borrar());
     EXPECT_EQ(lineTexts(s->item(1)), QStringList({" Flan| 3"}));
     click(s->item(0)->borrar());
