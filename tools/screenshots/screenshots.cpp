@@ -150,6 +150,8 @@ int signedInScreens(const QString &email, const QString &password)
     settle();
     shot(QStringLiteral("misbares-edit"));
 
+    // a covered screen is released, so the bar is remembered for the second composer
+    const QVariantMap forBar{{QStringLiteral("idbar"), textMember(misbares->bares().front(), "_id")}};
     misbares->items().front().crearMenu->click();
     auto *menus = qobject_cast<MenusState *>(nav->top());
     if (!menus)
@@ -175,7 +177,7 @@ int signedInScreens(const QString &email, const QString &password)
     // the menu sent, then changed: the next composer for the bar offers both back
     menus->addPlatos(menus->itemCount() - 1, Json{{"nombre", "Flan casero"}, {"precio", "4"}});
     QTest::qWait(1500); // the draft follows the menu within a second
-    misbares->items().front().crearMenu->click();
+    nav->pushNamed(QStringLiteral("menus"), forBar);
     auto *again = qobject_cast<MenusState *>(nav->top());
     if (!again || !waitFor([&] { return again->reuseRow()->isVisible(); }))
         return std::fprintf(stderr, "screenshots: no menus kept for the bar\n"), 1;
