@@ -8,6 +8,7 @@
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -237,6 +238,7 @@ QWidget *MenusState::_reuseRow()
     label->setText(QStringLiteral("Menús enviados"));
     m_sentMenus = new QComboBox;
     m_sentMenus->setAccessibleName(label->text());
+    m_sentMenus->view()->setAccessibleName(label->text()); // its pop-up list too
     label->setBuddy(m_sentMenus);
     m_usar = pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("USAR MENÚ")},
                                             {QStringLiteral("onPressed"), callback([this] {
