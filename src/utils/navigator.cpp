@@ -1,6 +1,7 @@
 #include "utils/navigator.h"
 
 #include "providers/service_call.h"
+#include "utils/a11y.h"
 #include "utils/log.h"
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
@@ -36,6 +37,17 @@ void ScreenState::showCallFailure(const ServiceError &error)
 {
     applog::console(error.message());
     m_frame->showSnackBar(error.sentence());
+}
+
+void ScreenState::showReplyMessage(QFuture<Json> result, QString *mensaje, QWidget *line)
+{
+    result
+        .then(this,
+              [this, mensaje, line](const Json &r) {
+                  setState([&] { *mensaje = textMember(r, "mensaje"); });
+                  a11y::announce(line);
+              })
+        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 Navigator::Navigator(RouteTable routes, QWidget *parent) : QStackedWidget(parent), m_routes(std::move(routes))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/json.h"
+
 #include <QFuture>
 #include <QStackedWidget>
 #include <QVariantMap>
@@ -42,6 +44,9 @@ protected:
         std::forward<Change>(change)();
         refresh();
     }
+    // A call's result: its `mensaje` goes into `*mensaje` in a set-state step and `line`, which shows
+    // it, is announced to a screen reader; a call that ends without a result shows why.
+    void showReplyMessage(QFuture<Json> result, QString *mensaje, QWidget *line);
     // Updates texts and visibility in place; never recreates a field the user types in.
     virtual void refresh() {}
 

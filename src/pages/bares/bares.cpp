@@ -184,13 +184,7 @@ void BaresState::registro()
 
 void BaresState::setBarRegister(QFuture<Json> result)
 {
-    result
-        .then(this,
-              [this](const Json &r) {
-                  setState([&] { mensaje = textMember(r, "mensaje"); });
-                  a11y::announce(m_messageLine);
-              })
-        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
+    showReplyMessage(result, &mensaje, m_messageLine);
 }
 
 void BaresState::refresh()

@@ -307,18 +307,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
 void MisbaresState::borrar(size_t row)
 {
     // the bar stays listed until the screen is opened again
-    showResultMessage(track(controller.deleteMiBar(listaBares[row])));
-}
-
-void MisbaresState::showResultMessage(QFuture<Json> result)
-{
-    result
-        .then(this,
-              [this](const Json &r) {
-                  setState([&] { mensaje = textMember(r, "mensaje"); });
-                  a11y::announce(m_messageLine);
-              })
-        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
+    showReplyMessage(track(controller.deleteMiBar(listaBares[row])), &mensaje, m_messageLine);
 }
 
 void MisbaresState::crearMenu(size_t row)

@@ -68,7 +68,6 @@ private:
     void crearMenu(size_t row);
     void actualizar();
     void updateMiBar(QFuture<Json> result, size_t row, const Json &sent);
-    void showResultMessage(QFuture<Json> result);
 
     BaresController controller;
     Widgets pieces;

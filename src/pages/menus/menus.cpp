@@ -443,13 +443,7 @@ void MenusState::publish() { setMensajePdfCreated(track(controller.getmenuPdf(me
 
 void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 {
-    pending
-        .then(this,
-              [this](const Json &result) {
-                  setState([&] { mensaje = textMember(result, "mensaje"); });
-                  a11y::announce(m_message);
-              })
-        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
+    showReplyMessage(pending, &mensaje, m_message);
 }
 
 void MenusState::refresh()
