@@ -4,7 +4,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -22,13 +21,35 @@ bool safeHeader(const QPair<QByteArray, QByteArray> &header)
     return !header.first.isEmpty() && !header.first.contains(':');
 }
 
-// One engine per thread; the UI thread's goes with the application object.
+// Calls run on a thread of their own, so a reply's bytes, however many, never take the UI thread's
+// time: only the finished reply goes back to the caller's thread. The thread stops, dropping what is
+// still pending, when the application object goes.
+QObject *networkRoot()
+{
+    static QObject *const root = [] {
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("bar-client-http"));
+        auto *r = new QObject;
+        r->moveToThread(thread);
+        QObject::connect(thread, &QThread::finished, r, &QObject::deleteLater);
+        thread->start();
+        qAddPostRoutine([] {
+            QThread *t = networkRoot()->thread();
+            t->quit();
+            t->wait();
+            delete t;
+        });
+        return r;
+    }();
+    return root;
+}
+
+// The engine of the calls' thread, made there at its first call.
 QNetworkAccessManager &network()
 {
-    thread_local QPointer<QNetworkAccessManager> manager;
+    static QNetworkAccessManager *manager = nullptr;
     if (!manager) {
-        QCoreApplication *app = QCoreApplication::instance();
-        manager = new QNetworkAccessManager(app && app->thread() == QThread::currentThread() ? app : nullptr);
+        manager = new QNetworkAccessManager(networkRoot());
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return *manager;
@@ -97,7 +118,7 @@ class HttpCall : public QObject
 {
 public:
     HttpCall(const HttpLimits &limits, std::function<void(const HttpReply &)> done)
-        : QObject(network().parent()), m_limits(limits), m_done(std::move(done))
+        : QObject(networkRoot()), m_limits(limits), m_done(std::move(done))
     {
         m_idle.setSingleShot(true);
         m_idle.setInterval(limits.idleMs);
@@ -228,6 +249,26 @@ extern "C" Q_DECL_EXPORT void barClientHttpPost(const QUrl &url, const HttpHeade
                                                 const QByteArray &body, const HttpLimits &limits,
                                                 std::function<void(const HttpReply &)> done)
 {
-    auto *call = new HttpCall(limits, std::move(done));
-    call->start(url, headers, body);
+    // Lives on the caller's thread to bring the reply back there; the application object owns it, so
+    // a call still pending when the application goes is dropped with it.
+    auto *caller = new QObject;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == QThread::currentThread())
+        caller->setParent(app);
+    auto back = [caller, done = std::move(done)](const HttpReply &reply) {
+        QMetaObject::invokeMethod(
+            caller,
+            [caller, done, reply] {
+                caller->deleteLater();
+                done(reply);
+            },
+            Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(
+        networkRoot(),
+        [url, headers, body, limits, back = std::move(back)] {
+            auto *call = new HttpCall(limits, back);
+            call->start(url, headers, body);
+        },
+        Qt::QueuedConnection);
 }

@@ -10,8 +10,11 @@
 #include "support/log_capture.h"
 
 #include <QNetworkAccessManager>
+#include <QTest>
+#include <QThread>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -311,6 +314,23 @@ TEST_F(CallTest, NoServiceIsAnError)
     EXPECT_TRUE(out.error.startsWith("service call /login failed: no reply from the service"))
         << out.error.toStdString();
     EXPECT_TRUE(log.console().isEmpty()) << "no status line without a reply";
+}
+
+// The reply's bytes are read off the UI thread; the finished reply must come back to the caller's,
+// where the screens and the store live.
+TEST_F(CallTest, ReplyComesBackOnTheCallersThread)
+{
+    server.script({json(R"({"status":"success","mensaje":"ok"})")});
+    std::optional<HttpReply> got;
+    QThread *doneOn = nullptr;
+    httpPost(QUrl(QString::fromLatin1(server.baseUrl() + "/login")), {}, "{}", {}, [&](const HttpReply &r) {
+        doneOn = QThread::currentThread();
+        got = r;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+    EXPECT_EQ(doneOn, QThread::currentThread());
+    EXPECT_TRUE(got->ok()) << got->error.toStdString();
+    EXPECT_EQ(got->status, 200);
 }
 
 TEST_F(CallTest, ResultForAGoneContextIsDropped)
