@@ -136,9 +136,9 @@ void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
 BENCHMARK(BM_EventLoopTurnWithHangingCalls)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The worst wait of the UI thread's event loop (a 1 ms timer's longest gap between two ticks) while
-// one reply just under the 8 MiB cap arrives and is decoded, a list of some 50,000 bars; and the CPU
-// time the UI thread itself spent in its longest turn (the gap also holds time the system gave to
-// other threads: on 2 cores, the server, Qt's HTTP thread and the decoding worker).
+// one reply just under the 8 MiB cap arrives and is decoded, a list of some 50,000 bars; the most CPU
+// time the UI thread itself spent between two ticks; and its CPU time within the longest gap, which
+// tells a long turn of ours from a thread left asleep or waiting by the system.
 void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
 {
     std::string reply = R"({"status":"success","mensaje":"ok","bares":[)";
@@ -164,6 +164,7 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
     waitFor(client.call(list, Json::object()));
     double worstMs = 0;
     double worstCpuMs = 0;
+    double longestGapCpuMs = 0;
     size_t bars = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -176,7 +177,11 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
             const qint64 cpu = threadCpuNs();
-            worst = std::max(worst, now - last);
+            if (now - last > worst) {
+                worst = now - last;
+                if (worst / 1e6 > worstMs)
+                    longestGapCpuMs = (cpu - lastCpu) / 1e6;
+            }
             worstCpuMs = std::max(worstCpuMs, (cpu - lastCpu) / 1e6);
             last = now;
             lastCpu = cpu;
@@ -194,6 +199,7 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
     }
     state.counters["worst_turn_ms"] = worstMs;
     state.counters["worst_turn_cpu_ms"] = worstCpuMs;
+    state.counters["longest_gap_cpu_ms"] = longestGapCpuMs;
     state.counters["bars"] = double(bars);
     state.counters["reply_MiB"] = double(reply.size()) / (1024 * 1024);
     big.stop();
