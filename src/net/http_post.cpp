@@ -47,21 +47,19 @@ QObject *networkRoot()
 // The engine of the calls' thread, made there at its first call.
 QNetworkAccessManager &network()
 {
-    static QNetworkAccessManager *manager = nullptr;
-    if (!manager) {
-        manager = new QNetworkAccessManager(networkRoot());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
+    static auto *const manager = new QNetworkAccessManager(networkRoot());
     return *manager;
 }
 
-QNetworkRequest requestFor(const QUrl &url, const HttpHeaders &headers)
+QNetworkRequest requestFor(const QUrl &url, const HttpHeaders &headers, qint64 bodySize)
 {
     QNetworkRequest request(url);
     // a null value would remove the header: an empty Authorization still goes out
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
     request.setRawHeader("Connection", "close");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // HTTP/2 would share one connection between calls
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -130,15 +128,14 @@ public:
     void start(const QUrl &url, const HttpHeaders &headers, const QByteArray &body)
     {
         if (!std::all_of(headers.begin(), headers.end(), safeHeader))
-            return failLater(QStringLiteral("a header holds a line break or is no valid name"));
+            return finish(HttpFailure::Unreachable,
+                          QStringLiteral("a header holds a line break or is no valid name"));
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-            return failLater(QStringLiteral("no http or https URL: %1").arg(url.toDisplayString()));
-        QNetworkRequest request = requestFor(url, headers);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        m_reply = network().post(request, new OnceBody(body, this));
+            return finish(HttpFailure::Unreachable,
+                          QStringLiteral("no http or https URL: %1").arg(url.toDisplayString()));
+        m_reply = network().post(requestFor(url, headers, body.size()), new OnceBody(body, this));
         m_reply->setParent(this);
         connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpCall::onHead);
         connect(m_reply, &QIODevice::readyRead, this, &HttpCall::onData);
@@ -226,12 +223,6 @@ private:
         }
         deleteLater();
         done(m_out);
-    }
-
-    void failLater(const QString &error)
-    {
-        QMetaObject::invokeMethod(
-            this, [this, error] { finish(HttpFailure::Unreachable, error); }, Qt::QueuedConnection);
     }
 
     HttpLimits m_limits;

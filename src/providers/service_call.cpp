@@ -23,6 +23,7 @@ QString ServiceError::sentence() const
     case Kind::NoAnswer:
         return QStringLiteral("El servicio no respondió");
     case Kind::BadReply:
+    case Kind::None:
         break;
     }
     return QStringLiteral("Respuesta del servicio no válida");
@@ -124,11 +125,9 @@ namespace {
 
 ServiceError transportError(const QString &path, const HttpReply &reply)
 {
-    if (reply.failure == HttpFailure::BadReply)
-        return ServiceError(path, QStringLiteral("unusable reply (%1)").arg(reply.error));
-    return ServiceError(path, QStringLiteral("no reply from the service (%1)").arg(reply.error),
-                        reply.failure == HttpFailure::NoAnswer ? ServiceError::Kind::NoAnswer
-                                                               : ServiceError::Kind::Unreachable);
+    const QString cause = reply.failure == HttpFailure::BadReply ? QStringLiteral("unusable reply (%1)")
+                                                                 : QStringLiteral("no reply from the service (%1)");
+    return ServiceError(path, cause.arg(reply.error), reply.failure);
 }
 
 void complete(const CallSpec &callSpec, const HttpReply &reply, std::shared_ptr<QPromise<Json>> promise)

@@ -19,7 +19,8 @@
 class ServiceError : public std::exception
 {
 public:
-    enum class Kind { Unreachable, NoAnswer, BadReply };
+    // the transport's causes; a service error never has None
+    using Kind = HttpFailure;
 
     ServiceError(QString path, QString cause, Kind kind = Kind::BadReply);
     const QString &path() const { return m_path; }

@@ -53,10 +53,7 @@ void IconButton::keyPressEvent(QKeyEvent *e)
         QToolButton::keyPressEvent(e);
 }
 
-QSize IconButton::sizeHint() const
-{
-    return {m_size + 16, m_size + 16};
-} // 8 of padding each side
+QSize IconButton::sizeHint() const { return {m_size + 16, m_size + 16}; } // 8 of padding each side
 
 void IconButton::paintEvent(QPaintEvent *)
 {

@@ -143,27 +143,32 @@ void LazyColumn::build(int row)
     w->show();
 }
 
-void LazyColumn::chainFocus(int row)
+namespace {
+// The widgets of a row that Tab stops at, in the order they were made.
+QList<QWidget *> tabStops(const QWidget *row)
 {
     QList<QWidget *> stops;
-    for (QWidget *w : m_rows[size_t(row)]->findChildren<QWidget *>())
+    for (QWidget *w : row->findChildren<QWidget *>())
         if (w->focusPolicy() & Qt::TabFocus)
             stops << w;
+    return stops;
+}
+} // namespace
+
+void LazyColumn::chainFocus(int row)
+{
+    const QList<QWidget *> stops = tabStops(m_rows[size_t(row)]);
     if (stops.isEmpty())
         return;
     QWidget *after = nullptr;
     for (int i = row - 1; i >= 0 && !after; --i)
         if (m_rows[size_t(i)])
-            for (QWidget *w : m_rows[size_t(i)]->findChildren<QWidget *>())
-                if (w->focusPolicy() & Qt::TabFocus)
-                    after = w; // the last stop of the nearest built row above
-    if (!after) {
-        for (size_t i = size_t(row) + 1; i < m_rows.size() && !after; ++i)
-            if (m_rows[i])
-                for (QWidget *w : m_rows[i]->findChildren<QWidget *>())
-                    if (!after && (w->focusPolicy() & Qt::TabFocus))
-                        after = w->previousInFocusChain(); // just before the nearest built row below
-    }
+            if (const QList<QWidget *> above = tabStops(m_rows[size_t(i)]); !above.isEmpty())
+                after = above.last(); // the last stop of the nearest built row above
+    for (size_t i = size_t(row) + 1; i < m_rows.size() && !after; ++i)
+        if (m_rows[i])
+            if (const QList<QWidget *> below = tabStops(m_rows[i]); !below.isEmpty())
+                after = below.first()->previousInFocusChain(); // just before the nearest built row below
     if (!after)
         return; // the only row built: it keeps its place after what was built before the list
     for (QWidget *w : stops) {

@@ -60,9 +60,7 @@ QString textForm(const Json &value)
 
 QString textFormSafe(const Json &value)
 {
-    std::string out;
-    write(value, true, out);
-    return toQString(out);
+    return toQString(textFormSafeUtf8(value));
 }
 
 std::string textFormSafeUtf8(const Json &value)

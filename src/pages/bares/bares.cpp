@@ -52,10 +52,7 @@ DropDown *placeList(const QString &name, const QString &field, const QString &li
 
 } // namespace
 
-ScreenState *Bares::createState(const QVariantMap &)
-{
-    return new BaresState;
-}
+ScreenState *Bares::createState(const QVariantMap &) { return new BaresState; }
 
 BaresState::BaresState(ServiceClient client) : controller(std::move(client))
 {

@@ -33,11 +33,8 @@ const EditEntry kEditFields[] = {
 };
 
 const std::pair<const char *, const char *> kDetailLines[] = {
-    {"tel: ", "tel"},
-    {"dirección: ", "address"},
-    {"CP: ", "cp"},
-    {"provincia: ", "provincia"},
-    {"municipio: ", "municipio"},
+    {"tel: ", "tel"},           {"dirección: ", "address"}, {"CP: ", "cp"},
+    {"provincia: ", "provincia"}, {"municipio: ", "municipio"},
 };
 
 // A member as the list shows it; a member the record lacks shows as nothing.
@@ -65,10 +62,7 @@ QFont boldFont(int pixelSize)
 
 } // namespace
 
-ScreenState *Misbares::createState(const QVariantMap &)
-{
-    return new MisbaresState;
-}
+ScreenState *Misbares::createState(const QVariantMap &) { return new MisbaresState; }
 
 MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client))
 {

@@ -35,15 +35,9 @@ QLabel *smallLabel(const QString &text)
     return label;
 }
 
-QString member(const Json &record, const char *key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
-}
-
 QString spaced(const Json &record, const char *key)
 {
-    return QLatin1Char(' ') + member(record, key);
+    return QLatin1Char(' ') + textMember(record, key);
 }
 
 } // namespace
@@ -89,7 +83,7 @@ void MenuEdit::paintEvent(QPaintEvent *event)
 }
 
 PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
-    : QWidget(parent), m_nombreText(member(plato, "nombre"))
+    : QWidget(parent), m_nombreText(textMember(plato, "nombre"))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

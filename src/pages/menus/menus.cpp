@@ -3,13 +3,12 @@
 #include "pages/menus/menu_items.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
+#include "utils/drop_down.h"
 #include "utils/icons.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -236,9 +235,8 @@ QWidget *MenusState::_reuseRow()
     m_sentLine->setLayout(sent);
     auto *label = styledLabel(12, QColor(), false);
     label->setText(QStringLiteral("Menús enviados"));
-    m_sentMenus = new QComboBox;
-    m_sentMenus->setAccessibleName(label->text());
-    m_sentMenus->view()->setAccessibleName(label->text()); // its pop-up list too
+    // named, pop-up list too, and left alone by the wheel while the composer scrolls past it
+    m_sentMenus = new DropDown(label->text(), label->text(), QString());
     label->setBuddy(m_sentMenus);
     m_usar = pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("USAR MENÚ")},
                                             {QStringLiteral("onPressed"), callback([this] {

@@ -2,6 +2,7 @@
 
 #include "pages/menus/menus_controller.h"
 #include "providers/menu_library.h"
+#include "utils/drop_down.h"
 #include "utils/json.h"
 #include "utils/navigator.h"
 #include "utils/widgets.h"
@@ -16,7 +17,6 @@
 
 class IconButton;
 class PieceButton;
-class QComboBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -68,7 +68,7 @@ public:
     QWidget *reuseRow() const { return m_reuseRow; }
     QLabel *draftLabel() const { return m_draftLabel; }
     PieceButton *recuperarButton() const { return m_recuperar; }
-    QComboBox *sentMenus() const { return m_sentMenus; }
+    DropDown *sentMenus() const { return m_sentMenus; }
     PieceButton *usarButton() const { return m_usar; }
 
 protected:
@@ -134,7 +134,7 @@ private:
     QLabel *m_draftLabel = nullptr;
     PieceButton *m_recuperar = nullptr;
     QWidget *m_sentLine = nullptr;
-    QComboBox *m_sentMenus = nullptr;
+    DropDown *m_sentMenus = nullptr;
     PieceButton *m_usar = nullptr;
 
     menus::MenuEdit *m_nombre = nullptr;
