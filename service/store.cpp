@@ -256,16 +256,17 @@ bool Store::signIn(const std::string &userId, const std::string &passwordHash, b
 std::optional<StoredUser> Store::userBySession(const std::string &tokenHash)
 {
     std::lock_guard lock(m_mutex);
-    Statement renew(m_db,
-                    "UPDATE sessions SET last_used_ms = ?2 WHERE token_hash = ?1 AND last_used_ms > ?3");
-    if (renew.bind(1, tokenHash).bind(2, nowMs()).bind(3, expiredBefore()).run() == 0) {
-        Statement(m_db, "DELETE FROM sessions WHERE token_hash = ?1").bind(1, tokenHash).run();
-        return std::nullopt;
-    }
-    Statement st(m_db, "SELECT u.id, u.email, u.record FROM sessions s JOIN users u ON u.id = s.user_id "
-                       "WHERE s.token_hash = ?1");
-    st.bind(1, tokenHash);
-    return oneUser(st, nullptr);
+    return transaction([&]() -> std::optional<StoredUser> {
+        // an expired session is never renewed; the next sign-in sweeps it away
+        Statement renew(m_db,
+                        "UPDATE sessions SET last_used_ms = ?2 WHERE token_hash = ?1 AND last_used_ms > ?3");
+        if (renew.bind(1, tokenHash).bind(2, nowMs()).bind(3, expiredBefore()).run() == 0)
+            return std::nullopt;
+        Statement st(m_db, "SELECT u.id, u.email, u.record FROM sessions s JOIN users u ON u.id = s.user_id "
+                           "WHERE s.token_hash = ?1");
+        st.bind(1, tokenHash);
+        return oneUser(st, nullptr);
+    });
 }
 
 void Store::addBar(const std::string &barId, const std::string &userId, const Json &record)

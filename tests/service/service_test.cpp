@@ -723,20 +723,20 @@ TEST_F(ServiceTest, AResetKeepsTheOldPasswordUntilOneOfTheTwoSignsIn)
 TEST_F(ServiceTest, ASessionEndsWhenUnusedForItsLifeAndEachUseRenewsIt)
 {
     stop();
-    start({"--session-life", "3s"});
+    start({"--session-life", "4s"});
     const Account ana = signUp("ana@ejemplo.es");
-    // used every 2 s, it outlives its life of 3 s
-    for (int i = 0; i < 2; ++i) {
+    // used every 2 s, it outlives its life of 4 s (2 s to spare for a slow request)
+    for (int i = 0; i < 3; ++i) {
         QThread::msleep(2000);
         ASSERT_TRUE(ok(post("/misbares", Json::object(), ana.token))) << "use " << i;
     }
-    QThread::msleep(3500);
+    QThread::msleep(4500);
     const Answer late = post("/misbares", Json::object(), ana.token);
     EXPECT_EQ(late.http, 401);
     EXPECT_FALSE(late.body.contains("bares")) << late.body.dump();
     // a restart does not bring it back either
     stop();
-    start({"--session-life", "3s"});
+    start({"--session-life", "4s"});
     EXPECT_EQ(post("/misbares", Json::object(), ana.token).http, 401);
 }
 
