@@ -18,10 +18,9 @@
 #include <QTimer>
 
 #include <chrono>
-#include <ctime>
-#include <thread>
 
 #include "support/loopback_server.h"
+#include "support/samples.h"
 
 namespace {
 
@@ -36,14 +35,6 @@ void waitFor(const QFuture<Json> &call)
     watcher.setFuture(call);
     while (!call.isFinished())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-// CPU time of this thread so far.
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 void BM_CommonCall(benchmark::State &state)
@@ -149,20 +140,15 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
         reply += bar;
     reply.back() = ']';
     reply += '}';
-    httplib::Server big;
-    big.Post(".*", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_content(reply, "application/json; charset=utf-8");
-    });
-    const int port = big.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { big.listen_after_bind(); });
+    const bench::LoopbackServer big([&reply] { return reply; });
 
     MemorySession session;
-    const ServiceClient client(session.store, QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const ServiceClient client(session.store, QStringLiteral("http://127.0.0.1:%1").arg(big.port));
     const CallSpec list{QStringLiteral("/misbares"), ResultShape::List, "bares"};
     // the client loads its HTTP module and starts Qt's engine after its first frame, not in a call
     loadHttp();
     waitFor(client.call(list, Json::object()));
-    double worstMs = 0;
+    qint64 worst = 0; // the longest gap over all runs
     double worstCpuMs = 0;
     double longestGapCpuMs = 0;
     size_t bars = 0;
@@ -170,17 +156,15 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
-        qint64 lastCpu = threadCpuNs();
-        qint64 worst = 0;
+        qint64 lastCpu = bench::threadCpuNs();
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
+            const qint64 cpu = bench::threadCpuNs();
             if (now - last > worst) {
                 worst = now - last;
-                if (worst / 1e6 > worstMs)
-                    longestGapCpuMs = (cpu - lastCpu) / 1e6;
+                longestGapCpuMs = (cpu - lastCpu) / 1e6;
             }
             worstCpuMs = std::max(worstCpuMs, (cpu - lastCpu) / 1e6);
             last = now;
@@ -195,15 +179,12 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
             break;
         }
         bars = call.constBegin()->size(); // no copy of the list
-        worstMs = std::max(worstMs, worst / 1e6);
     }
-    state.counters["worst_turn_ms"] = worstMs;
+    state.counters["worst_turn_ms"] = worst / 1e6;
     state.counters["worst_turn_cpu_ms"] = worstCpuMs;
     state.counters["longest_gap_cpu_ms"] = longestGapCpuMs;
     state.counters["bars"] = double(bars);
     state.counters["reply_MiB"] = double(reply.size()) / (1024 * 1024);
-    big.stop();
-    serving.join();
 }
 BENCHMARK(BM_EventLoopTurnWhileAReplyAtTheCapArrives)->Unit(benchmark::kMillisecond)->Iterations(10);
 

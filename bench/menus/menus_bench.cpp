@@ -12,25 +12,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/samples.h"
+#include "support/screen_bench.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -57,33 +53,13 @@ MenusState *composer(int tipos)
     return slot.get();
 }
 
-// Second argument: 0 repaints the window as the event loop would (all of it, not only the dirty
-// part); 1 grabs it to a pixmap, which also walks every widget of the tree (QWidget::render).
-void settleAndPaint(QWidget *window, bool grab)
-{
-    QCoreApplication::sendPostedEvents(); // layout requests the change posted
-    if (grab)
-        benchmark::DoNotOptimize(window->grab());
-    else
-        window->repaint();
-}
-
 using bench::Samples;
+using bench::settleAndPaint;
 
-// Alternating a letter and Backspace keeps the text short; both are keystrokes.
+// Second argument: 0 repaints the window as the event loop would, 1 grabs it (see settleAndPaint).
 void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)
 {
-    field->setFocus();
-    bool erase = false;
-    Samples samples;
-    for (auto _ : st) {
-        samples.start();
-        QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
-        settleAndPaint(s, st.range(1) != 0);
-        samples.stop();
-        erase = !erase;
-    }
-    samples.report(st);
+    bench::typeInto(st, s, field, st.range(1) != 0);
 }
 
 void BM_KeyInMenuName(benchmark::State &st)

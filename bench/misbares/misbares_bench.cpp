@@ -10,24 +10,17 @@
 #include "utils/icons.h"
 #include "utils/log.h"
 
-#include "support/samples.h"
+#include "support/loopback_server.h"
+#include "support/screen_bench.h"
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <time.h>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -46,32 +39,13 @@ std::string listReply(int bars)
     return Json{{"status", "success"}, {"mensaje", "Tus bares"}, {"bares", list}}.dump();
 }
 
+// How many bars the service lists.
+std::atomic<int> listedBars{0};
+
 // Answers /misbares with the list of as many bars as it was last told.
-struct BarsServer
+bench::LoopbackServer &service()
 {
-    httplib::Server server;
-    std::atomic<int> bars{0};
-    int port = 0;
-    std::thread thread;
-
-    BarsServer()
-    {
-        server.Post(".*", [this](const httplib::Request &, httplib::Response &res) {
-            res.set_content(listReply(bars), "application/json; charset=utf-8");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~BarsServer()
-    {
-        server.stop();
-        thread.join();
-    }
-};
-
-BarsServer &service()
-{
-    static BarsServer s;
+    static bench::LoopbackServer s([] { return listReply(listedBars); });
     return s;
 }
 
@@ -90,15 +64,14 @@ using bench::Samples;
 
 std::unique_ptr<MisbaresState> openListed(int bars)
 {
-    service().bars = bars;
+    listedBars = bars;
     auto s = std::make_unique<MisbaresState>(
         ServiceClient(session().store, QStringLiteral("http://127.0.0.1:%1").arg(service().port)));
     s->resize(480, 860);
     s->show();
     while (s->items().size() != size_t(bars))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::sendPostedEvents();
-    s->repaint();
+    bench::settleAndPaint(s.get(), false);
     return s;
 }
 
@@ -125,19 +98,7 @@ void BM_EditKeyWithListed(benchmark::State &st)
     auto s = openListed(int(st.range(0)));
     QTest::mouseClick(s->items()[0].editar, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QLineEdit *field = s->editField("nombre")->edit();
-    field->setFocus();
-    Samples samples;
-    bool erase = false;
-    for (auto _ : st) {
-        samples.start();
-        QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
-        QCoreApplication::sendPostedEvents();
-        s->repaint();
-        samples.stop();
-        erase = !erase;
-    }
-    samples.report(st);
+    bench::typeInto(st, s.get(), s->editField("nombre")->edit(), false);
 }
 BENCHMARK(BM_EditKeyWithListed)->Arg(10)->Arg(1000)->ArgName("bars")->Unit(benchmark::kMillisecond);
 
@@ -154,8 +115,7 @@ void BM_ScrollAPage(benchmark::State &st)
         while (bar->value() < bar->maximum()) {
             samples.start();
             bar->setValue(bar->value() + bar->pageStep());
-            QCoreApplication::sendPostedEvents();
-            s->repaint();
+            bench::settleAndPaint(s.get(), false);
             samples.stop();
         }
         st.PauseTiming();

@@ -3,6 +3,7 @@
 // Run: QT_QPA_PLATFORM=offscreen <build>/bench/navigation/navigation_memory [presses]
 #include "my_app.h"
 #include "utils/log.h"
+#include "utils/menu.h"
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
         ScreenFrame *frame = nav->top()->frame();
         frame->openDrawer();
         const QString &route = routes[press % routes.size()];
-        frame->drawer()->findChild<PieceButton *>(QStringLiteral("drawer_") + route)->click();
+        Menu::entry(frame->drawer(), route)->click();
         settle();
         if (press == 10 || press == 100 || press == presses) {
             const qint64 ms = clock.elapsed();

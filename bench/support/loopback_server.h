@@ -1,9 +1,11 @@
 #pragma once
 
-// One in-process HTTP server on 127.0.0.1 answering every POST with a sign-in success, shared by the
-// call benchmarks so each engine is measured against the same peer.
+// One in-process HTTP server on 127.0.0.1 answering every POST, by default with a sign-in success,
+// shared by the call benchmarks so each engine is measured against the same peer.
 #include <httplib.h>
 
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace bench {
@@ -18,10 +20,11 @@ struct LoopbackServer
     int port = 0;
     std::thread thread;
 
-    LoopbackServer()
+    // `reply` gives the body of each answer, on the server's threads.
+    explicit LoopbackServer(std::function<std::string()> reply = [] { return std::string(kReply); })
     {
-        server.Post(".*", [](const httplib::Request &, httplib::Response &res) {
-            res.set_content(kReply, "application/json; charset=utf-8");
+        server.Post(".*", [reply = std::move(reply)](const httplib::Request &, httplib::Response &res) {
+            res.set_content(reply(), "application/json; charset=utf-8");
         });
         port = server.bind_to_any_port("127.0.0.1");
         // Bound already: connections wait in the backlog until the loop runs.

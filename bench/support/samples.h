@@ -7,10 +7,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// CPU time of the calling thread so far.
+inline std::int64_t threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // So the report carries the median and the slow tail, not only the mean: wall clock,
 // and the CPU time of this (the UI) thread alone, which a machine busy with other work leaves nearly
@@ -36,12 +45,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static double threadCpuMs()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-    }
+    static double threadCpuMs() { return double(threadCpuNs()) / 1e6; }
     static void put(benchmark::State &st, const std::string &prefix, std::vector<double> ms)
     {
         if (ms.empty())

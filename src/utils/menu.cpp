@@ -7,6 +7,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace {
+QString entryName(const QString &route)
+{
+    return QStringLiteral("drawer_") + route;
+}
+} // namespace
+
 QWidget *Menu::getDrawer(QWidget *context)
 {
     static const std::pair<const char *, const char *> entries[] = {
@@ -36,9 +43,14 @@ QWidget *Menu::getDrawer(QWidget *context)
                      nav->pushNamed(routeName);
              })},
         }));
-        button->setObjectName(QStringLiteral("drawer_") + routeName);
+        button->setObjectName(entryName(routeName));
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
     return panel;
+}
+
+PieceButton *Menu::entry(const QWidget *drawer, const QString &route)
+{
+    return drawer->findChild<PieceButton *>(entryName(route));
 }

@@ -32,6 +32,16 @@ template <class State> State *shown(std::unique_ptr<QWidget> &holder, State *sta
     return state;
 }
 
+// Signs in and opens MIS BARES listing `bar` alone: its item, empty when the list never came.
+MisbaresState::BarItem listing(std::unique_ptr<QWidget> &holder, ScriptedServer &server, const Json &bar)
+{
+    Account::shared().signIn();
+    auto *s = shown(holder, new MisbaresState(scripted(
+                                server, Json{{"status", "success"}, {"mensaje", "ok"}, {"bares", Json::array({bar})}})));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->items().size() == 1; }, kReplyMs));
+    return s->items().empty() ? MisbaresState::BarItem{} : s->items()[0];
+}
+
 const Json kMarkupReply = Json{{"status", "error"}, {"mensaje", toStd(kMarkup)}};
 
 struct Case
@@ -64,26 +74,14 @@ TEST(PlainText, OutsideTextShowsLiterally)
          }},
         {"a listed bar's name",
          [](std::unique_ptr<QWidget> &holder, ScriptedServer &server) -> std::pair<QLabel *, QString> {
-             Account::shared().signIn();
-             const Json bar = {{"_id", "b1"}, {"nombre", toStd(kMarkup)}, {"tel", toStd(kMarkup)}};
-             auto *s = shown(
-                 holder,
-                 new MisbaresState(scripted(
-                     server, Json{{"status", "success"}, {"mensaje", "ok"}, {"bares", Json::array({bar})}})));
-             EXPECT_TRUE(QTest::qWaitFor([&] { return s->items().size() == 1; }, kReplyMs));
-             return {s->items().empty() ? nullptr : s->items()[0].nombre, u' ' + kMarkup};
+             const MisbaresState::BarItem item = listing(holder, server, {{"_id", "b1"}, {"nombre", toStd(kMarkup)}});
+             return {item.nombre, u' ' + kMarkup};
          }},
         {"a listed bar's line",
          [](std::unique_ptr<QWidget> &holder, ScriptedServer &server) -> std::pair<QLabel *, QString> {
-             Account::shared().signIn();
-             const Json bar = {{"_id", "b1"}, {"nombre", "Bar"}, {"address", toStd(kMarkup)}};
-             auto *s = shown(
-                 holder,
-                 new MisbaresState(scripted(
-                     server, Json{{"status", "success"}, {"mensaje", "ok"}, {"bares", Json::array({bar})}})));
-             EXPECT_TRUE(QTest::qWaitFor([&] { return s->items().size() == 1; }, kReplyMs));
-             return {s->items().empty() ? nullptr : s->items()[0].lines[1],
-                     QStringLiteral("dirección: ") + kMarkup};
+             const MisbaresState::BarItem item =
+                 listing(holder, server, {{"_id", "b1"}, {"nombre", "Bar"}, {"address", toStd(kMarkup)}});
+             return {item.lines[1], QStringLiteral("dirección: ") + kMarkup};
          }},
         {"the menu title",
          [](std::unique_ptr<QWidget> &holder, ScriptedServer &) -> std::pair<QLabel *, QString> {

@@ -1,5 +1,6 @@
 #include "my_app.h"
 #include "pages/inicio/inicio.h"
+#include "utils/menu.h"
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
@@ -20,7 +21,7 @@ struct App
 
     PieceButton *drawerEntry(const QString &route) const
     {
-        return nav->top()->frame()->drawer()->findChild<PieceButton *>(QStringLiteral("drawer_") + route);
+        return Menu::entry(nav->top()->frame()->drawer(), route);
     }
 };
 

@@ -5,7 +5,10 @@
 
 #include "my_app.h"
 #include "providers/session_store.h"
+#include "support/printing.h"
 #include "support/stand_in.h"
+#include "support/typing.h"
+#include "utils/menu.h"
 #include "utils/navigator.h"
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
@@ -20,11 +23,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace e2e {
 
 constexpr int kReplyMs = 10000;
@@ -37,29 +35,9 @@ template <class T> T settle(QFuture<T> f)
         return f.result();
 }
 
-// Types as a person does; characters beyond ASCII go as text-only key events.
-inline void type(QWidget *w, const QString &text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128)
-            QTest::keyClicks(w, QString(ch));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), {});
-    }
-}
-
-// Replaces a field's whole text by typing over it.
-inline void retype(QWidget *w, const QString &text)
-{
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(w, Qt::Key_Delete);
-    type(w, text);
-}
-
-inline void click(QAbstractButton *b)
-{
-    QTest::mouseClick(b, Qt::LeftButton);
-}
+using testsupport::click;
+using testsupport::retype;
+using testsupport::type;
 
 // Waits until `label` shows `text` (a message line adds one blank after the message).
 inline bool shows(QLabel *label, const QString &text)
@@ -89,7 +67,7 @@ struct Client
     }
     QAbstractButton *drawerEntry(const QString &route) const
     {
-        return top()->frame()->drawer()->findChild<QAbstractButton *>(QStringLiteral("drawer_") + route);
+        return Menu::entry(top()->frame()->drawer(), route);
     }
 
     // Opens `route` through the menu button and the drawer entry of the screen on top.

@@ -8,12 +8,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack"; }
-deb="$scratch/out/bar-client_${version}_amd64.deb"
+arch=$(dpkg --print-architecture)
+deb="$scratch/out/bar-client_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$scratch/out")"
 
 # dpkg-shlibdeps' libraries, and what the client loads without linking it
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package) $(field Version) $(field Architecture)" = "bar-client $version amd64" ] ||
+[ "$(field Package) $(field Version) $(field Architecture)" = "bar-client $version $arch" ] ||
   fail "control: $(field Package) $(field Version) $(field Architecture)"
 depends=$(field Depends)
 for dep in 'libqt6widgets6 (>=' 'libqt6keychain1 (>=' 'libqt6network6 (>=' qt6-qpa-plugins fonts-roboto-unhinted \
@@ -38,8 +39,9 @@ cat >"$scratch/expected" <<EOT
 EOT
 sort -o "$scratch/expected" "$scratch/expected"
 diff -u "$scratch/expected" "$scratch/files" || fail "the package's files differ from the list"
-if readelf -d "$root/usr/bin/bar-client" | grep -F "$build" >/dev/null; then
-  fail "the packaged client searches the build tree"
+# the module is found from the program's own folder, never through a library search path
+if readelf -d "$root/usr/bin/bar-client" | grep -E "RPATH|RUNPATH" >/dev/null; then
+  fail "the packaged client carries a library search path"
 fi
 
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/service_call.h"
+#include "support/printing.h"
 
 #include <QFuture>
 #include <QTest>
@@ -37,10 +38,4 @@ template <class T> T valueOf(const QFuture<T> &f)
 {
     settled(f);
     return f.result();
-}
-
-// Readable QString values in assertion messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
 }

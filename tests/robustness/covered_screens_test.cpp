@@ -12,6 +12,7 @@
 #include "support/log_capture.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
+#include "utils/menu.h"
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
@@ -41,24 +42,16 @@ public:
     // The client's own routes, with the screens that call the service pointed at the test's server.
     RouteTable routes()
     {
+        const std::map<QString, std::function<ScreenState *(const QVariantMap &)>> calling{
+            {QStringLiteral("login"), [this](const QVariantMap &) { return new LoginState({}, client()); }},
+            {QStringLiteral("misbares"), [this](const QVariantMap &) { return new MisbaresState(client()); }},
+            {QStringLiteral("menus"),
+             [this](const QVariantMap &args) { return new MenusState(args, client()); }},
+        };
         RouteTable table = routeTable();
-        for (auto &[name, builder] : table) {
-            if (name == QLatin1String("login"))
-                builder = [this] {
-                    return std::make_unique<Routed>(
-                        [this](const QVariantMap &) { return new LoginState({}, client()); });
-                };
-            else if (name == QLatin1String("misbares"))
-                builder = [this] {
-                    return std::make_unique<Routed>(
-                        [this](const QVariantMap &) { return new MisbaresState(client()); });
-                };
-            else if (name == QLatin1String("menus"))
-                builder = [this] {
-                    return std::make_unique<Routed>(
-                        [this](const QVariantMap &args) { return new MenusState(args, client()); });
-                };
-        }
+        for (auto &[name, builder] : table)
+            if (const auto it = calling.find(name); it != calling.end())
+                builder = [make = it->second] { return std::make_unique<Routed>(make); };
         return table;
     }
 
@@ -67,7 +60,7 @@ public:
     {
         ScreenFrame *frame = nav.top()->frame();
         frame->openDrawer();
-        auto *entry = frame->drawer()->findChild<PieceButton *>(QStringLiteral("drawer_") + route);
+        PieceButton *entry = Menu::entry(frame->drawer(), route);
         ASSERT_NE(entry, nullptr);
         QTest::mouseClick(entry, Qt::LeftButton);
     }

@@ -2,6 +2,7 @@
 #include "pages/login/login.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
+#include "utils/menu.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ namespace {
 template <class State> State *fromDrawer(Navigator *nav, const QString &route)
 {
     nav->top()->frame()->openDrawer();
-    auto *entry = nav->top()->frame()->drawer()->findChild<PieceButton *>(QStringLiteral("drawer_") + route);
+    PieceButton *entry = Menu::entry(nav->top()->frame()->drawer(), route);
     EXPECT_NE(entry, nullptr) << route.toStdString();
     if (!entry)
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/session_store.h"
+#include "support/printing.h"
 #include "support/stand_in.h"
 #include "utils/json.h"
 
@@ -12,8 +13,6 @@
 
 #include <ostream>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace bares_test {
 

@@ -5,6 +5,7 @@
 #include "bares_support.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
+#include "utils/menu.h"
 #include "utils/screen_frame.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ struct App
     template <class State> State *open(const QString &route)
     {
         nav->top()->frame()->openDrawer();
-        auto *entry = nav->top()->frame()->drawer()->findChild<PieceButton *>(QStringLiteral("drawer_") + route);
+        PieceButton *entry = Menu::entry(nav->top()->frame()->drawer(), route);
         EXPECT_NE(entry, nullptr) << route.toStdString();
         if (entry)
             QTest::mouseClick(entry, Qt::LeftButton);

@@ -5,6 +5,8 @@
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 #include "support/log_capture.h"
+#include "support/printing.h"
+#include "support/typing.h"
 #include "utils/icons.h"
 #include "utils/widgets.h"
 
@@ -22,29 +24,10 @@
 
 using menus::TipoPlatoItem;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral("\", \"")).toStdString() << ']';
-}
-QT_END_NAMESPACE
-
 namespace {
 
-void click(QAbstractButton *b)
-{
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-void retype(QLineEdit *field, const QString &text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
+using testsupport::click;
+using testsupport::retype;
 
 QByteArray fileBytes(const QString &path)
 {

@@ -5,6 +5,7 @@
 #include "pages/menus/menus.h"
 #include "providers/session_store.h"
 #include "support/log_capture.h"
+#include "support/printing.h"
 #include "support/stand_in.h"
 #include "utils/icons.h"
 #include "utils/text_form.h"
@@ -29,10 +30,6 @@
 using menus::MenuEdit;
 using menus::TipoPlatoItem;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral("\", \"")).toStdString() << ']'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -486,9 +483,9 @@ TEST_F(MenusScreen, ComposeSendAndPublishAgainstTheService)
     extract.start(pdftotext, {outbox.filePath(pdfs.last()), QStringLiteral("-")});
     ASSERT_TRUE(extract.waitForFinished(10000));
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());
-    for (const QString &expected : {"Menu del dia", "Primeros", "Sopa castellana", "Ensalada mixta", "Segundos",
+    for (const char *expected : {"Menu del dia", "Primeros", "Sopa castellana", "Ensalada mixta", "Segundos",
                                     "Merluza a la plancha", "Postres", "Flan casero", "Fruta"})
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " is not in the PDF:\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << " is not in the PDF:\n" << text.toStdString();
 }
 
 } // namespace
