@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 namespace {
 
 struct EditEntry
@@ -125,6 +127,7 @@ QWidget *MisbaresState::_editForm()
                 setState([&] {
                     listaBares[*barEditRow][key] = toStd(text);
                     m_changedRows.push_back(*barEditRow);
+                    m_namesChanged = m_namesChanged || std::string_view(key) == "nombre";
                 });
         });
         connect(f, &FormField::submitted, this, [this] { m_actualizar->press(); });
@@ -292,6 +295,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                       }
                       entry = std::move(merged);
                       m_changedRows.push_back(row);
+                      m_namesChanged = true;
                   });
                   a11y::announce(m_messageLine);
               })
@@ -322,8 +326,9 @@ void MisbaresState::refresh()
     // a new list shows its items as they are built; a keystroke touches only the bar under edit
     if (m_items.size() != listaBares.size())
         misBares();
-    if (!m_changedRows.empty()) {
+    if (m_namesChanged) {
         // a changed name may make another bar's name shared, or no longer shared
+        m_namesChanged = false;
         countBarNames();
         for (size_t row = 0; row < m_items.size(); ++row)
             nameBarButtons(row);

@@ -86,5 +86,6 @@ private:
     std::vector<BarItem> m_items;
     // entries changed since the last refresh: only their items are brought up to date
     std::vector<size_t> m_changedRows;
+    bool m_namesChanged = false; // a bar's name among them: every bar's buttons may need new names
     QHash<QString, int> m_nameUses; // how many listed bars share each name, for their buttons' names
 };
