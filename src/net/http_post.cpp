@@ -123,6 +123,12 @@ public:
         connect(&m_idle, &QTimer::timeout, this, [this] {
             finish(HttpFailure::NoAnswer, QStringLiteral("no answer for %1 ms").arg(m_limits.idleMs));
         });
+        m_whole.setSingleShot(true);
+        m_whole.setInterval(limits.wholeMs);
+        connect(&m_whole, &QTimer::timeout, this, [this] {
+            finish(HttpFailure::NoAnswer,
+                   QStringLiteral("no whole reply within %1 ms").arg(m_limits.wholeMs));
+        });
     }
 
     void start(const QUrl &url, const HttpHeaders &headers, const QByteArray &body)
@@ -141,6 +147,7 @@ public:
         connect(m_reply, &QIODevice::readyRead, this, &HttpCall::onData);
         connect(m_reply, &QNetworkReply::finished, this, &HttpCall::onFinished);
         m_idle.start();
+        m_whole.start();
     }
 
 private:
@@ -213,6 +220,7 @@ private:
             return;
         auto done = std::exchange(m_done, nullptr);
         m_idle.stop();
+        m_whole.stop();
         m_out.failure = failure;
         m_out.error = error;
         if (failure != HttpFailure::None)
@@ -229,6 +237,7 @@ private:
     std::function<void(const HttpReply &)> m_done;
     QNetworkReply *m_reply = nullptr;
     QTimer m_idle;
+    QTimer m_whole;
     HttpReply m_out;
 };
 

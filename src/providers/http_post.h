@@ -14,6 +14,7 @@ enum class HttpFailure {
     Unreachable, // no connection (refused, unknown host, TLS, the module missing, a refused header)
     NoAnswer,    // nothing arrived for the idle deadline, or the service closed without a reply
     BadReply,    // a reply that cannot be taken: too large, cut short, a transfer coding we do not read
+    Insecure,    // refused before sending: plain http to a host that is not this computer
 };
 
 // What one POST gave. `status` is set once the status line and headers have been read, so it is
@@ -32,11 +33,13 @@ struct HttpReply
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // Bounds of one call: a body past `maxBodyBytes` is dropped as soon as its announced length or its
-// running count passes it, and a call that receives nothing for `idleMs` ends.
+// running count passes it, a call that receives nothing for `idleMs` ends, and so does one that has
+// no whole reply `wholeMs` after it started, however steadily its bytes trickle in.
 struct HttpLimits
 {
     qint64 maxBodyBytes = 8 * 1024 * 1024;
     int idleMs = 60 * 1000;
+    int wholeMs = 5 * 60 * 1000;
 };
 
 // One HTTP/1.1 POST over its own connection (`Connection: close`; TLS with the default peer checks for

@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPromise>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +24,11 @@ namespace {
 
 // Ten menus of a few hundred dishes take well under a megabyte; anything far past that is not ours.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+// How long a change waits for another client's hold on the same file.
+constexpr int kLockWaitMs = 5000;
+// A change whose file cannot be read or written is tried again after 1, 2, 4, 8 and 16 seconds.
+constexpr int kRetries = 5;
+constexpr int kFirstRetryMs = 1000;
 // Longer escaped ids are named by their hash, so no name comes near the file system's limit.
 constexpr qsizetype kMaxEscapedId = 120;
 
@@ -68,7 +76,7 @@ QSet<QString> &keptAsTheyAre()
     return paths;
 }
 
-// Files whose write failed once this run: said once, not at every draft. Library thread only.
+// Files whose last change failed: said once, not at every draft. Library thread only.
 QSet<QString> &writeFailures()
 {
     static QSet<QString> paths;
@@ -153,25 +161,39 @@ void setAside(const QString &path, const QString &why)
     }
 }
 
-// The shelf in the file; a missing file is an empty shelf, a bad one is set aside.
-MenuShelf readShelf(const QString &path)
+// What a file gave: its shelf, or why it could not be read (it then stays where it is).
+struct ShelfRead
+{
+    MenuShelf shelf;
+    QString unreadable;
+};
+
+// The shelf in the file; a missing file is an empty shelf. Only a file read whole that is not a
+// library (or a folder in its place) is set aside: a failure to open or read says nothing of the
+// file, which may hold menus that a later try reads.
+ShelfRead readShelf(const QString &path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.exists() || keptAsTheyAre().contains(path))
         return {};
     QString why;
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("cannot be read (%1)").arg(file.errorString());
+    if (QFileInfo(path).isDir()) {
+        why = QStringLiteral("is not JSON");
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        return {{}, QStringLiteral("cannot be opened (%1)").arg(file.errorString())};
     } else if (file.size() > kMaxFileBytes) {
         why = QStringLiteral("is too large");
     } else {
+        const qint64 size = file.size();
         const QByteArray bytes = file.read(kMaxFileBytes + 1);
+        if (file.error() != QFileDevice::NoError || bytes.size() != size)
+            return {{}, QStringLiteral("cannot be read (%1)").arg(file.errorString())};
         file.close();
         Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
         if (parsed.is_discarded())
             why = QStringLiteral("is not JSON");
         else if (std::optional<MenuShelf> shelf = decode(std::move(parsed)))
-            return std::move(*shelf);
+            return {std::move(*shelf), {}};
         else
             why = QStringLiteral("is not a menu library");
     }
@@ -180,31 +202,90 @@ MenuShelf readShelf(const QString &path)
     return {};
 }
 
-void writeShelf(const QString &path, const MenuShelf &shelf)
+// The error, empty when the file now holds `shelf`.
+QString writeShelf(const QString &path, const MenuShelf &shelf)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // set on the new file before it takes the old one's place
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const std::string bytes = encode(shelf).dump();
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+// Another running client may change the same file: each read, and each read-modify-write as a whole,
+// holds a lock file beside it. The folder is made first, the owner's only.
+bool lockBeside(const QString &path, QLockFile &lock, QString *why)
+{
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        *why = QStringLiteral("has no folder");
+        return false;
+    }
+    if (lock.tryLock(kLockWaitMs))
+        return true;
+    *why = lock.error() == QLockFile::LockFailedError ? QStringLiteral("is held by another client")
+                                                      : QStringLiteral("cannot be locked");
+    return false;
+}
+
+using ShelfChange = std::function<void(MenuShelf &)>;
+
+void changeShelf(const QString &path, const ShelfChange &change, int attempt);
+
+// A change that could not be written is tried again a few times, further apart each time.
+void retryLater(const QString &path, const ShelfChange &change, int attempt, const QString &why)
+{
+    const bool firstOfItsKind = !writeFailures().contains(path);
+    writeFailures().insert(path);
+    if (attempt >= kRetries) {
+        consoleLine(QStringLiteral("menu library: %1 %2; a change to it is dropped").arg(path, why));
+        return;
+    }
+    if (firstOfItsKind)
+        consoleLine(QStringLiteral("menu library: %1 %2; left as it is, the change is written again later")
+                        .arg(path, why));
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const int delayMs = kFirstRetryMs << attempt;
+    QMetaObject::invokeMethod(
+        app,
+        [app, path, change, attempt, delayMs] {
+            QTimer::singleShot(delayMs, app, [path, change, attempt] {
+                onLibraryThread([path, change, attempt] { changeShelf(path, change, attempt + 1); });
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+// Reads the file under its lock, applies `change` and writes the result before letting go.
+void changeShelf(const QString &path, const ShelfChange &change, int attempt)
 {
     if (path.isEmpty() || keptAsTheyAre().contains(path))
         return;
-    const QString folder = QFileInfo(path).path();
-    QSaveFile file(path);
-    QString error;
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        error = QStringLiteral("no folder");
-    } else if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        // set on the new file before it takes the old one's place
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const std::string bytes = encode(shelf).dump();
-        if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-            error = file.errorString();
+    QLockFile lock(path + QStringLiteral(".lock"));
+    QString why;
+    if (lockBeside(path, lock, &why)) {
+        ShelfRead current = readShelf(path);
+        if (!current.unreadable.isEmpty()) {
+            why = current.unreadable;
+        } else if (keptAsTheyAre().contains(path)) {
+            return;
+        } else {
+            change(current.shelf);
+            if (const QString error = writeShelf(path, current.shelf); !error.isEmpty())
+                why = QStringLiteral("could not be written (%1)").arg(error);
+        }
     }
-    if (error.isEmpty()) {
+    if (why.isEmpty())
         writeFailures().remove(path);
-    } else if (!writeFailures().contains(path)) {
-        writeFailures().insert(path);
-        consoleLine(QStringLiteral("menu library: %1 could not be written (%2)").arg(path, error));
-    }
+    else
+        retryLater(path, change, attempt, why);
 }
 
 } // namespace
@@ -248,25 +329,47 @@ QString MenuLibrary::fileName(const Json &idBar)
 
 QFuture<MenuShelf> MenuLibrary::read() const
 {
-    return onLibraryThread([path = m_path] { return readShelf(path); });
+    return onLibraryThread([path = m_path] {
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return MenuShelf();
+        QLockFile lock(path + QStringLiteral(".lock"));
+        QString why;
+        ShelfRead current;
+        if (lockBeside(path, lock, &why))
+            current = readShelf(path);
+        else
+            current.unreadable = why;
+        if (!current.unreadable.isEmpty())
+            consoleLine(QStringLiteral("menu library: %1 %2; left as it is").arg(path, current.unreadable));
+        return std::move(current.shelf);
+    });
 }
 
 void MenuLibrary::saveDraft(Json menu, QDateTime savedAt) const
 {
     onLibraryThread([path = m_path, menu = std::move(menu), savedAt] {
-        MenuShelf shelf = readShelf(path);
-        shelf.draft = menu;
-        shelf.draftSavedAt = savedAt;
-        writeShelf(path, shelf);
+        changeShelf(
+            path,
+            [menu, savedAt](MenuShelf &shelf) {
+                // another client's newer draft stays
+                if (!shelf.draft.is_null() && shelf.draftSavedAt > savedAt)
+                    return;
+                shelf.draft = menu;
+                shelf.draftSavedAt = savedAt;
+            },
+            0);
     });
 }
 
 void MenuLibrary::addSent(Json menu, QDateTime sentAt) const
 {
     onLibraryThread([path = m_path, menu = std::move(menu), sentAt] {
-        MenuShelf shelf = readShelf(path);
-        addSentMenu(shelf, {menu, sentAt, textMember(menu, "fecha")});
-        writeShelf(path, shelf);
+        changeShelf(
+            path,
+            [menu, sentAt](MenuShelf &shelf) {
+                addSentMenu(shelf, {menu, sentAt, textMember(menu, "fecha")});
+            },
+            0);
     });
 }
 

@@ -31,6 +31,8 @@ struct MenuShelf
 // `_id` and never from anything else. Files are replaced whole (a crash leaves the old one), and file
 // and folder are the owner's only. Every operation runs on one background thread in the order it was
 // asked for, so a read sees every write asked before it, and nothing here blocks the screen.
+// Another client running at the same time may keep menus of the same bar: each change reads the file
+// again and writes it while holding a lock file beside it, so neither loses what the other kept.
 class MenuLibrary
 {
 public:
@@ -45,10 +47,12 @@ public:
     // The file name for `idBar`: only [0-9A-Za-z_-] and %XX escapes, never a path.
     static QString fileName(const Json &idBar);
 
-    // The shelf as stored. A file that cannot be read or is not a library is renamed with ".bad"
-    // (one console line) and reads as an empty shelf.
+    // The shelf as stored. A file read whole that is not a library is renamed with ".bad" (one
+    // console line) and reads as an empty shelf; one that cannot be opened or read stays as it is and
+    // reads as an empty shelf this time.
     QFuture<MenuShelf> read() const;
-    // The draft becomes `menu`, saved at `savedAt`.
+    // The draft becomes `menu`, saved at `savedAt`, unless the file holds a later one. A change whose
+    // file cannot be read or written is tried again a few times, seconds apart.
     void saveDraft(Json menu, QDateTime savedAt) const;
     // `menu` goes first in the sent menus; an earlier one of the same content leaves, the 11th drops off.
     void addSent(Json menu, QDateTime sentAt) const;

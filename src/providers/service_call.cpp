@@ -22,6 +22,8 @@ QString ServiceError::sentence() const
         return QStringLiteral("No se pudo conectar con el servicio");
     case Kind::NoAnswer:
         return QStringLiteral("El servicio no respondió");
+    case Kind::Insecure:
+        return QStringLiteral("La dirección del servicio no es segura");
     case Kind::BadReply:
     case Kind::None:
         break;
@@ -125,6 +127,8 @@ namespace {
 
 ServiceError transportError(const QString &path, const HttpReply &reply)
 {
+    if (reply.failure == HttpFailure::Insecure)
+        return ServiceError(path, reply.error, reply.failure);
     const QString cause = reply.failure == HttpFailure::BadReply ? QStringLiteral("unusable reply (%1)")
                                                                  : QStringLiteral("no reply from the service (%1)");
     return ServiceError(path, cause.arg(reply.error), reply.failure);
@@ -176,6 +180,19 @@ QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request)
     // Encoded now: the request carries the record as it is when the call starts.
     QByteArray body = QByteArray::fromStdString(request.dump(-1, ' ', false, Json::error_handler_t::replace));
     const QUrl url(m_baseUrl + callSpec.path);
+    if (!AppConfig::isSafeToSend(url, AppConfig::allowPlainHttp())) {
+        // neither the token nor the request leaves: failed on a later turn, like any other failure
+        HttpReply refused;
+        refused.failure = HttpFailure::Insecure;
+        refused.error =
+            QStringLiteral("serviceBaseUrl is plain http to %1, which is not this computer; nothing "
+                           "was sent (use https, or allowPlainHttp=true in the settings file)")
+                .arg(url.host());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [callSpec, refused, promise] { complete(callSpec, refused, promise); }, Qt::QueuedConnection);
+        return result;
+    }
     m_session->readToken().then(QCoreApplication::instance(), [callSpec, url, body, promise,
                                                                limits = m_limits](const QString &token) {
         httpPost(url, headersFor(token, callSpec), body, limits,

@@ -43,20 +43,56 @@ SessionStore &SessionStore::instance()
     return *store;
 }
 
-void SessionStore::afterMove(std::function<void()> op)
+SessionStore::Generation SessionStore::generation()
 {
-    if (m_move == Move::Done) {
-        op();
-        return;
-    }
-    m_waiting.push_back(std::move(op));
-    if (m_move == Move::NotStarted) {
-        m_move = Move::Running;
-        clearMarkedSession([this] { moveKey(0); });
-    }
+    startMove();
+    return m_generation;
 }
 
-void SessionStore::clearMarkedSession(std::function<void()> then)
+void SessionStore::startMove()
+{
+    if (m_move != Move::NotStarted)
+        return;
+    m_move = Move::Running;
+    m_busy = true;
+    ++m_generation;
+    clearMarkedSession([this] { moveKey(0); });
+}
+
+void SessionStore::enqueue(std::function<void(Step)> op)
+{
+    m_waiting.push_back(std::move(op));
+    startMove();
+    if (!m_busy)
+        runNext();
+}
+
+void SessionStore::runNext()
+{
+    if (m_waiting.empty()) {
+        m_busy = false;
+        return;
+    }
+    m_busy = true;
+    auto op = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    op([self = QPointer(this)] {
+        if (self)
+            self->runNext();
+    });
+}
+
+bool SessionStore::isCurrent(Generation since, const char *what) const
+{
+    if (since == m_generation)
+        return true;
+    applog::console(
+        QStringLiteral("The session changed while a call was pending: its reply is not stored (%1).")
+            .arg(QLatin1String(what)));
+    return false;
+}
+
+void SessionStore::clearMarkedSession(Step then)
 {
     const QString mark = QString::fromLatin1(kSignOutMark);
     if (!m_preferences->value(mark)) {
@@ -77,8 +113,7 @@ void SessionStore::moveKey(int index)
 {
     if (index == 2) {
         m_move = Move::Done;
-        for (auto &op : std::exchange(m_waiting, {}))
-            op();
+        runNext();
         return;
     }
     const QString &key = keyAt(index);
@@ -153,10 +188,11 @@ void SessionStore::write(const QString &key, const QString &value, std::function
 QFuture<QString> SessionStore::readToken()
 {
     auto promise = startedPromise<QString>();
-    afterMove([this, promise] {
-        read(QString::fromLatin1(kTokenKey), [promise](const QString &token) {
+    enqueue([this, promise](Step done) {
+        read(QString::fromLatin1(kTokenKey), [promise, done](const QString &token) {
             promise->addResult(token);
             promise->finish();
+            done();
         });
     });
     return promise->future();
@@ -165,8 +201,8 @@ QFuture<QString> SessionStore::readToken()
 QFuture<std::optional<Json>> SessionStore::readUser()
 {
     auto promise = startedPromise<std::optional<Json>>();
-    afterMove([this, promise] {
-        read(QString::fromLatin1(kUserKey), [promise](const QString &text) {
+    enqueue([this, promise](Step done) {
+        read(QString::fromLatin1(kUserKey), [promise, done](const QString &text) {
             std::optional<Json> user;
             if (!text.isEmpty()) {
                 Json parsed = Json::parse(toStd(text), nullptr, false);
@@ -175,27 +211,45 @@ QFuture<std::optional<Json>> SessionStore::readUser()
             }
             promise->addResult(std::move(user));
             promise->finish();
+            done();
         });
     });
     return promise->future();
 }
 
-QFuture<void> SessionStore::saveLogin(const QString &token, const Json &user)
+QFuture<void> SessionStore::saveLogin(const QString &token, const Json &user, Generation since)
 {
     auto promise = startedPromise<void>();
-    afterMove([this, promise, token, text = jsonText(user)] {
-        write(QString::fromLatin1(kTokenKey), token, [this, promise, text] {
-            write(QString::fromLatin1(kUserKey), text, [promise] { promise->finish(); });
+    startMove();
+    if (!isCurrent(since, kTokenKey)) {
+        promise->finish();
+        return promise->future();
+    }
+    ++m_generation;
+    enqueue([this, promise, token, text = jsonText(user)](Step done) {
+        write(QString::fromLatin1(kTokenKey), token, [this, promise, text, done] {
+            write(QString::fromLatin1(kUserKey), text, [promise, done] {
+                promise->finish();
+                done();
+            });
         });
     });
     return promise->future();
 }
 
-QFuture<void> SessionStore::saveUser(const Json &user)
+QFuture<void> SessionStore::saveUser(const Json &user, Generation since)
 {
     auto promise = startedPromise<void>();
-    afterMove([this, promise, text = jsonText(user)] {
-        write(QString::fromLatin1(kUserKey), text, [promise] { promise->finish(); });
+    startMove();
+    if (!isCurrent(since, kUserKey)) {
+        promise->finish();
+        return promise->future();
+    }
+    enqueue([this, promise, text = jsonText(user)](Step done) {
+        write(QString::fromLatin1(kUserKey), text, [promise, done] {
+            promise->finish();
+            done();
+        });
     });
     return promise->future();
 }
@@ -203,13 +257,20 @@ QFuture<void> SessionStore::saveUser(const Json &user)
 QFuture<void> SessionStore::clear()
 {
     auto promise = startedPromise<void>();
-    afterMove([this, promise] {
-        write(QString::fromLatin1(kTokenKey), QString(), [this, promise] {
-            write(QString::fromLatin1(kUserKey), QString(), [this, promise] {
-                // the protected store may still hold the session: the next run clears it first
-                if (m_memoryOnly)
-                    m_preferences->setValue(QString::fromLatin1(kSignOutMark), QStringLiteral("true"));
+    startMove();
+    ++m_generation;
+    // Owed from before the first write until both have succeeded: a run that ends on the way (the
+    // window closed, a keyring that never answers) is still signed out at the next start.
+    const QString mark = QString::fromLatin1(kSignOutMark);
+    m_preferences->setValue(mark, QStringLiteral("true"));
+    ++m_signOutsOwed;
+    enqueue([this, promise, mark](Step done) {
+        write(QString::fromLatin1(kTokenKey), QString(), [this, promise, mark, done] {
+            write(QString::fromLatin1(kUserKey), QString(), [this, promise, mark, done] {
+                if (--m_signOutsOwed == 0 && !m_memoryOnly)
+                    m_preferences->remove(mark);
                 promise->finish();
+                done();
             });
         });
     });

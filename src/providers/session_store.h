@@ -7,10 +7,10 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 // What a protected store reports for one read or write. `available` false means the platform store
 // cannot be used at all (no backend, refused); the session then lives in memory for the run.
@@ -43,11 +43,17 @@ public:
 };
 
 // The session token and the signed-in user's record. Before its first operation in a run it clears
-// a session whose sign-out the protected store refused in an earlier run, then moves the entries an
-// earlier version left in the preferences store; every operation waits for that.
+// a session whose sign-out did not reach the protected store in an earlier run, then moves the entries
+// an earlier version left in the preferences store; every operation waits for that, and operations
+// run one after the other in the order they were asked for.
 // When the protected store refuses or does not answer, the session lives in memory for the rest of
 // the run, starting from what the run already read or wrote. It never reaches the preferences store
-// or any other clear-text place: a refused sign-out leaves there only a mark that one is owed.
+// or any other clear-text place: a sign-out leaves there only a mark that one is owed, from before
+// its first write until both writes have succeeded.
+//
+// Each change of who is signed in (the move, a stored sign-in, a sign-out) starts a new generation.
+// A write that a reply causes names the generation at which its call started; once a newer one has
+// begun the write is dropped, so a late reply never brings back a signed-out or another person's data.
 class SessionStore : public QObject
 {
     Q_OBJECT
@@ -64,20 +70,30 @@ public:
     // The one store of the client: the platform keychain and the application's settings.
     static SessionStore &instance();
 
+    using Generation = quint64;
+    // The generation a call starting now belongs to.
+    Generation generation();
+
     QFuture<QString> readToken();
     // None when nothing is stored, the text is empty, or it is not a JSON object.
     QFuture<std::optional<Json>> readUser();
-    // Token first, then the record; completes when both are written.
-    QFuture<void> saveLogin(const QString &token, const Json &user);
-    QFuture<void> saveUser(const Json &user);
+    // Token first, then the record; completes when both are written, or at once when dropped.
+    QFuture<void> saveLogin(const QString &token, const Json &user, Generation since);
+    QFuture<void> saveUser(const Json &user, Generation since);
     // The empty text under the token, then under the record.
     QFuture<void> clear();
 
     bool isMemoryOnly() const { return m_memoryOnly; }
 
 private:
-    void afterMove(std::function<void()> op);
-    void clearMarkedSession(std::function<void()> then);
+    using Step = std::function<void()>;
+    // Runs `op` once the move and every operation asked before it are done; `op` calls its step when
+    // it is done itself.
+    void enqueue(std::function<void(Step done)> op);
+    void runNext();
+    void startMove();
+    bool isCurrent(Generation since, const char *what) const;
+    void clearMarkedSession(Step then);
     void moveKey(int index);
     void read(const QString &key, std::function<void(const QString &)> done);
     void write(const QString &key, const QString &value, std::function<void()> done);
@@ -86,7 +102,10 @@ private:
     std::unique_ptr<ProtectedStore> m_protected;
     std::unique_ptr<PreferencesStore> m_preferences;
     enum class Move { NotStarted, Running, Done } m_move = Move::NotStarted;
-    std::vector<std::function<void()>> m_waiting;
+    std::deque<std::function<void(Step)>> m_waiting;
+    bool m_busy = false;
+    Generation m_generation = 0;
+    int m_signOutsOwed = 0; // asked and not yet through both writes
     bool m_memoryOnly = false;
     // What this run read or wrote; the whole session once the run is memory-only.
     QHash<QString, QString> m_memory;

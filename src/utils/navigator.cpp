@@ -2,6 +2,7 @@
 
 #include "providers/service_call.h"
 #include "utils/a11y.h"
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
@@ -41,13 +42,12 @@ void ScreenState::showCallFailure(const ServiceError &error)
 
 void ScreenState::showReplyMessage(QFuture<Json> result, QString *mensaje, QWidget *line)
 {
-    result
-        .then(this,
-              [this, mensaje, line](const Json &r) {
-                  setState([&] { *mensaje = textMember(r, "mensaje"); });
-                  a11y::announce(line);
-              })
-        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
+    live::onFailed<ServiceError>(live::then(std::move(result), this,
+                                            [this, mensaje, line](const Json &r) {
+                                                setState([&] { *mensaje = textMember(r, "mensaje"); });
+                                                a11y::announce(line);
+                                            }),
+                                 this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 Navigator::Navigator(RouteTable routes, QWidget *parent) : QStackedWidget(parent), m_routes(std::move(routes))

@@ -102,7 +102,8 @@ TEST(PlainText, OutsideTextShowsLiterally)
              Json user = Account::shared().user;
              user["nombre"] = toStd(kMarkup);
              user["tel"] = "600";
-             e2e::settle(SessionStore::instance().saveLogin(Account::shared().token, user));
+             e2e::settle(SessionStore::instance().saveLogin(Account::shared().token, user,
+                                                            SessionStore::instance().generation()));
              auto *s = shown(holder, new UsuarioState);
              EXPECT_TRUE(QTest::qWaitFor([&] { return s->fieldsArea()->isVisible(); }, kReplyMs));
              return {s->summaryLine(), QString(12, u' ') + QStringLiteral("nombre:") + kMarkup + u' ' +

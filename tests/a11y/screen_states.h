@@ -35,7 +35,10 @@ struct Account
         static Account account;
         return account;
     }
-    void signIn() const { e2e::settle(SessionStore::instance().saveLogin(token, user)); }
+    void signIn() const
+    {
+        e2e::settle(SessionStore::instance().saveLogin(token, user, SessionStore::instance().generation()));
+    }
 
     Json user;
     QString token;

@@ -32,7 +32,7 @@ TEST(KeyringStallTest, SilentSecretServiceCostsOneDeadlineThenMemoryOnly)
     ASSERT_EQ(log.console().size(), 1);
     EXPECT_TRUE(log.console().first().contains("no answer from the keychain within 300 ms"));
 
-    settled(store.saveLogin("tok-stall-9", Json::parse(R"({"_id":"u1"})")));
+    settled(store.saveLogin("tok-stall-9", Json::parse(R"({"_id":"u1"})"), store.generation()));
     EXPECT_EQ(valueOf(store.readToken()), "tok-stall-9");
     // a sign-out the keyring never saw is owed to it at the next start
     settled(store.clear());

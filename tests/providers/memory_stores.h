@@ -6,7 +6,9 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // In-memory stores for tests. The protected store answers on the next turn of the event loop, as a
 // keychain does, and writes down when each read and write starts and ends.
@@ -15,6 +17,8 @@ struct MemoryData
     QMap<QString, QString> entries;
     QStringList events; // "read objTokenRoleId", "wrote usuario", ...
     bool available = true;
+    bool answers = true; // false: a keychain that never ends a job, as behind an unanswered prompt
+    std::vector<std::function<void()>> unanswered;
 };
 
 class MemoryProtectedStore : public ProtectedStore
@@ -43,9 +47,12 @@ public:
     }
 
 private:
-    template <class F> static void later(F f)
+    template <class F> void later(F f)
     {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+        if (m_data->answers)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+        else
+            m_data->unanswered.push_back(std::move(f));
     }
     std::shared_ptr<MemoryData> m_data;
 };

@@ -45,7 +45,8 @@ TEST(NoKeyringTest, SessionLivesInMemoryAndNeverInClear)
     SessionStore &store = SessionStore::instance();
     EXPECT_EQ(valueOf(store.readToken()), legacy) << "still signed in for this run";
     EXPECT_TRUE(store.isMemoryOnly());
-    settled(store.saveLogin(fresh, Json::parse(R"({"_id":"u1","token":"tok-fresh-92"})")));
+    settled(
+        store.saveLogin(fresh, Json::parse(R"({"_id":"u1","token":"tok-fresh-92"})"), store.generation()));
     EXPECT_EQ(valueOf(store.readToken()), fresh);
     EXPECT_EQ(valueOf(store.readUser())->value("token", ""), fresh.toStdString());
 

@@ -228,6 +228,56 @@ TEST(AppConfigTest, BaseUrlIsSchemeHostAndPortOnly)
         EXPECT_FALSE(AppConfig::isServiceBaseUrl(bad)) << bad;
 }
 
+// The password and the token go in clear only to this computer, unless the owner allows it.
+TEST(AppConfigTest, PlainHttpGoesOnlyToThisComputer)
+{
+    const struct
+    {
+        const char *url;
+        bool allowPlainHttp;
+        bool safe;
+    } cases[] = {
+        {"http://localhost:8080", false, true},
+        {"http://LocalHost", false, true},
+        {"http://127.0.0.1:8080", false, true},
+        {"http://127.45.3.200", false, true},
+        {"http://[::1]:8080", false, true},
+        {"http://[0:0:0:0:0:0:0:1]", false, true},
+        {"http://bares.example.es", false, false},
+        {"http://128.0.0.1", false, false},
+        {"http://127.0.0.1.example.es", false, false},
+        {"http://localhost.example.es", false, false},
+        {"http://[::2]", false, false},
+        {"https://bares.example.es", false, true},
+        {"https://localhost", false, true},
+        {"http://bares.example.es", true, true},
+        {"ftp://localhost", true, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppConfig::isSafeToSend(QUrl(c.url), c.allowPlainHttp), c.safe)
+            << c.url << (c.allowPlainHttp ? " with allowPlainHttp" : "");
+}
+
+TEST_F(CallTest, PlainHttpToAnotherHostFailsBeforeSending)
+{
+    testsupport::registerSecret("tok-clear-1");
+    settled(
+        session.store.saveLogin("tok-clear-1", Json::parse(R"({"_id":"u1"})"), session.store.generation()));
+    // .invalid never resolves: a call that went out anyway would still reach nobody
+    const ServiceClient client(session.store, QStringLiteral("http://bares.invalid"));
+    const QFuture<Json> call = client.call({"/login", ResultShape::Message}, Json::object());
+    ASSERT_TRUE(settled(call));
+    try {
+        call.result();
+        ADD_FAILURE() << "a result";
+    } catch (const ServiceError &e) {
+        EXPECT_EQ(e.kind(), ServiceError::Kind::Insecure);
+        EXPECT_EQ(e.sentence(), QStringLiteral("La dirección del servicio no es segura"));
+        EXPECT_TRUE(e.message().contains("serviceBaseUrl is plain http to bares.invalid"))
+            << e.message().toStdString();
+    }
+}
+
 TEST_F(CallTest, RepliesBecomeResultsOrErrors)
 {
     testsupport::registerSecret("pw-table-1");

@@ -76,7 +76,7 @@ TEST(SessionStoreTest, OperationsStartedDuringTheMoveWaitForIt)
     testsupport::registerSecret("tok-old-3");
     *s.preferences = {{tokenKey, "tok-old-3"}, {userKey, R"({"_id":"old"})"}};
     auto token = s.store.readToken();
-    auto saved = s.store.saveUser(Json::parse(R"({"_id":"new"})"));
+    auto saved = s.store.saveUser(Json::parse(R"({"_id":"new"})"), s.store.generation());
     ASSERT_TRUE(settled(saved));
     EXPECT_EQ(valueOf(token), "tok-old-3");
     const QStringList move{
@@ -96,13 +96,14 @@ TEST(SessionStoreTest, WritesGoOneAfterTheOther)
                                     "wrote usuario"};
 
     s.data->events.clear();
-    settled(s.store.saveLogin("tok-new-4", Json::parse(R"({"_id":"u1","token":"tok-new-4"})")));
+    settled(s.store.saveLogin("tok-new-4", Json::parse(R"({"_id":"u1","token":"tok-new-4"})"),
+                              s.store.generation()));
     EXPECT_EQ(s.data->events, tokenThenUser);
     EXPECT_EQ(s.data->entries.value(tokenKey), "tok-new-4");
     EXPECT_EQ(s.data->entries.value(userKey), R"({"_id":"u1","token":"tok-new-4"})");
 
     s.data->events.clear();
-    settled(s.store.saveUser(Json::parse(R"({"_id":"u1","nombre":"Eva"})")));
+    settled(s.store.saveUser(Json::parse(R"({"_id":"u1","nombre":"Eva"})"), s.store.generation()));
     EXPECT_EQ(s.data->events, tokenThenUser.mid(2));
     EXPECT_EQ(s.data->entries.value(tokenKey), "tok-new-4");
 
@@ -139,7 +140,8 @@ TEST(SessionStoreTest, RefusedProtectedStoreKeepsTheSessionInMemoryOnly)
     testsupport::registerSecret("tok-mem-6");
     s.data->available = false;
     testsupport::LogCapture log;
-    settled(s.store.saveLogin("tok-mem-6", Json::parse(R"({"_id":"u1","token":"tok-mem-6"})")));
+    settled(s.store.saveLogin("tok-mem-6", Json::parse(R"({"_id":"u1","token":"tok-mem-6"})"),
+                              s.store.generation()));
     EXPECT_EQ(valueOf(s.store.readToken()), "tok-mem-6");
     EXPECT_EQ(valueOf(s.store.readUser())->dump(), R"({"_id":"u1","token":"tok-mem-6"})");
     EXPECT_TRUE(s.store.isMemoryOnly());
@@ -164,7 +166,7 @@ TEST(SessionStoreTest, RefusalMidRunKeepsWhatTheRunKnew)
     EXPECT_EQ(log.console().size(), 1);
     // what was never read is not known: none, as when nothing is stored
     EXPECT_FALSE(valueOf(s.store.readUser()).has_value());
-    settled(s.store.saveUser(Json::parse(R"({"_id":"u1","nombre":"Ana"})")));
+    settled(s.store.saveUser(Json::parse(R"({"_id":"u1","nombre":"Ana"})"), s.store.generation()));
     EXPECT_EQ(valueOf(s.store.readUser())->dump(), R"({"_id":"u1","nombre":"Ana"})");
     EXPECT_EQ(s.data->entries.value(userKey), R"({"_id":"u1"})") << "the refusing store was not written";
     EXPECT_TRUE(s.preferences->isEmpty());
@@ -207,6 +209,67 @@ TEST(SessionStoreTest, RefusedSignOutIsClearedAtTheNextStart)
     }
 }
 
+// The window closed while the keychain still holds a sign-out's jobs: the next start reads nobody.
+TEST(SessionStoreTest, SignOutLastsWhenTheKeychainNeverAnswers)
+{
+    testsupport::registerSecret("tok-owed-10");
+    auto data = std::make_shared<MemoryData>();
+    auto preferences = std::make_shared<QMap<QString, QString>>();
+    data->entries = {{tokenKey, "tok-owed-10"}, {userKey, R"({"_id":"u1"})"}};
+    {
+        SessionStore run(std::make_unique<MemoryProtectedStore>(data),
+                         std::make_unique<MemoryPreferences>(preferences));
+        EXPECT_EQ(valueOf(run.readToken()), "tok-owed-10");
+        data->answers = false;
+        const QFuture<void> signOut = run.clear();
+        QTest::qWait(20);
+        EXPECT_FALSE(signOut.isFinished());
+    }
+    EXPECT_EQ(*preferences, (QMap<QString, QString>{{SessionStore::kSignOutMark, "true"}}));
+
+    data->answers = true;
+    data->events.clear();
+    SessionStore next(std::make_unique<MemoryProtectedStore>(data),
+                      std::make_unique<MemoryPreferences>(preferences));
+    EXPECT_EQ(valueOf(next.readToken()), "");
+    EXPECT_FALSE(valueOf(next.readUser()).has_value());
+    EXPECT_EQ(data->events.first(), "write " + tokenKey) << "cleared before the first read";
+    EXPECT_TRUE(preferences->isEmpty()) << "the mark goes once both writes succeeded";
+}
+
+// A write a reply causes belongs to the session in which its call started.
+TEST(SessionStoreTest, WritesOfAnOlderSessionAreDropped)
+{
+    MemorySession s;
+    testsupport::registerSecret("tok-eva-11");
+    testsupport::registerSecret("tok-ana-11");
+    const SessionStore::Generation eva = s.store.generation();
+    settled(s.store.saveLogin("tok-eva-11", Json::parse(R"({"_id":"u-eva"})"), eva));
+    const SessionStore::Generation evaSignedIn = s.store.generation();
+    EXPECT_NE(evaSignedIn, eva) << "a stored sign-in starts a new session";
+
+    testsupport::LogCapture log;
+    settled(s.store.clear());
+    settled(s.store.saveUser(Json::parse(R"({"_id":"u-eva","nombre":"Eva"})"), evaSignedIn));
+    settled(s.store.saveLogin("tok-eva-11", Json::parse(R"({"_id":"u-eva"})"), evaSignedIn));
+    EXPECT_EQ(valueOf(s.store.readToken()), "");
+    EXPECT_FALSE(valueOf(s.store.readUser()).has_value());
+    EXPECT_EQ(
+        log.console(),
+        QStringList(
+            {"The session changed while a call was pending: its reply is not stored (usuario).",
+             "The session changed while a call was pending: its reply is not stored (objTokenRoleId)."}));
+
+    // a write accepted before a sign-out is asked still lands before it
+    const SessionStore::Generation signedOut = s.store.generation();
+    const QFuture<void> ana = s.store.saveLogin("tok-ana-11", Json::parse(R"({"_id":"u-ana"})"), signedOut);
+    const QFuture<void> update =
+        s.store.saveUser(Json::parse(R"({"_id":"u-ana","nombre":"Ana"})"), s.store.generation());
+    settled(s.store.clear());
+    EXPECT_TRUE(ana.isFinished() && update.isFinished());
+    EXPECT_EQ(s.data->entries, (QMap<QString, QString>{{tokenKey, ""}, {userKey, ""}}));
+}
+
 TEST(SessionStoreTest, RealSecretService)
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -222,7 +285,7 @@ TEST(SessionStoreTest, RealSecretService)
                        std::make_unique<MemoryPreferences>(preferences));
     EXPECT_EQ(valueOf(first.readToken()), token);
     ASSERT_FALSE(first.isMemoryOnly()) << "the Secret Service refused";
-    settled(first.saveUser(Json::parse(R"({"_id":"u1","nombre":"José"})")));
+    settled(first.saveUser(Json::parse(R"({"_id":"u1","nombre":"José"})"), first.generation()));
 
     // A later run reads what the first one stored.
     SessionStore next(std::make_unique<KeychainStore>(service),

@@ -7,6 +7,7 @@
 #include "pages/login/login.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
+#include "pages/usuario/usuario.h"
 #include "providers/memory_stores.h"
 #include "providers/settle.h"
 #include "support/log_capture.h"
@@ -32,9 +33,9 @@ struct Routed : Screen
     std::function<ScreenState *(const QVariantMap &)> make;
 };
 
-class CoveredScreensTest : public ::testing::Test
+// A held service and a session of the test's own, and the client's routes pointed at them.
+struct HeldClient
 {
-public:
     HeldServer server;
     MemorySession session;
     ServiceClient client() { return ServiceClient(session.store, server.baseUrl()); }
@@ -47,6 +48,7 @@ public:
             {QStringLiteral("misbares"), [this](const QVariantMap &) { return new MisbaresState(client()); }},
             {QStringLiteral("menus"),
              [this](const QVariantMap &args) { return new MenusState(args, client()); }},
+            {QStringLiteral("usuario"), [this](const QVariantMap &) { return new UsuarioState(client()); }},
         };
         RouteTable table = routeTable();
         for (auto &[name, builder] : table)
@@ -54,7 +56,11 @@ public:
                 builder = [make = it->second] { return std::make_unique<Routed>(make); };
         return table;
     }
+};
 
+class CoveredScreensTest : public ::testing::Test, public HeldClient
+{
+public:
     // Opens the drawer of the screen on top and presses the entry of `route`, as a person does.
     static void pressDrawer(Navigator &nav, const QString &route)
     {
@@ -71,7 +77,7 @@ public:
     }
 };
 
-TEST_F(CoveredScreensTest, TwoHundredPushesKeepAHandfulAndALateSignInStillStoresTheSession)
+TEST_F(CoveredScreensTest, TwoHundredPushesKeepAHandfulAndALateSignInWithNothingNewerStoresTheSession)
 {
     const QString token = QStringLiteral("tok-covered-1");
     testsupport::registerSecret(token);
@@ -89,9 +95,10 @@ TEST_F(CoveredScreensTest, TwoHundredPushesKeepAHandfulAndALateSignInStillStores
     login->entrarButton()->click();
     ASSERT_TRUE(server.waitForHeld(1));
 
-    const QString cycle[] = {"inicio", "login", "registro", "usuario", "bares", "misbares"};
+    // no other sign-in or sign-out meanwhile (opening LOGIN would be one)
+    const QString cycle[] = {"inicio", "registro", "usuario", "bares", "misbares"};
     for (int push = 0; push < 200; ++push) {
-        const QString route = cycle[push % 6];
+        const QString route = cycle[push % 5];
         ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, route));
         QTest::qWait(0); // frees what was let go
         ASSERT_EQ(nav.top()->objectName(), route);
@@ -113,7 +120,7 @@ TEST_F(CoveredScreensTest, TwoHundredPushesKeepAHandfulAndALateSignInStillStores
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(textMember(*user, "_id"), QStringLiteral("u1"));
     EXPECT_EQ(liveScreens(nav).size(), 1);
-    EXPECT_EQ(nav.top()->objectName(), cycle[199 % 6]);
+    EXPECT_EQ(nav.top()->objectName(), cycle[199 % 5]);
 }
 
 TEST_F(CoveredScreensTest, CoveredComposerStaysUntilItsReplyAndStillWritesItsLines)
@@ -141,6 +148,103 @@ TEST_F(CoveredScreensTest, CoveredComposerStaysUntilItsReplyAndStillWritesItsLin
               QStringList({"controller: ", "{nombre: Del dia, tiposPlato: [], fecha: , idBar: b1}"}));
     EXPECT_EQ(nav.count(), 1);
     EXPECT_EQ(nav.top()->objectName(), QStringLiteral("inicio"));
+}
+
+struct HeldReplyCase
+{
+    const char *name;
+    bool heldUpdate;    // else a held sign-in
+    bool anaSignsIn;    // after the owner opens LOGIN
+    const char *token;  // in the store once every reply has arrived
+    const char *nombre; // in the stored record and USUARIO's field; nullptr: no record
+};
+
+QByteArray signInReply(const char *id, const char *nombre, const char *token)
+{
+    return HeldServer::reply(
+        QStringLiteral(
+            R"({"status":"success","mensaje":"Hola","user":[{"_id":"%1","nombre":"%2","tel":"611","token":"%3"}]})")
+            .arg(id, nombre, token)
+            .toUtf8());
+}
+
+// A reply held while the owner signs out, or another person signs in, never writes the earlier session
+// back: the store and USUARIO show what the newest action left.
+TEST_F(CoveredScreensTest, AHeldReplyNeverBringsBackAnEarlierSession)
+{
+    const HeldReplyCase cases[] = {
+        {"held update, then sign-out", true, false, "", nullptr},
+        {"held update, then another person's sign-in", true, true, "tok-ana-2", "Ana"},
+        {"held sign-in, then sign-out", false, false, "", nullptr},
+    };
+    for (const HeldReplyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *secret : {"tok-eva-2", "tok-ana-2", "pw-held-2"})
+            testsupport::registerSecret(secret);
+        HeldClient h;
+        Navigator nav(h.routes());
+        nav.resize(560, 700);
+        nav.pushNamed(QStringLiteral("inicio"));
+        nav.show();
+        auto signIn = [&](const QString &email) {
+            const auto *login = qobject_cast<LoginState *>(nav.top());
+            ASSERT_NE(login, nullptr);
+            QTest::keyClicks(login->emailField()->edit(), email);
+            QTest::keyClicks(login->passwordField()->edit(), QStringLiteral("pw-held-2"));
+            login->entrarButton()->click();
+        };
+
+        QPointer<ScreenState> asked;
+        if (c.heldUpdate) {
+            settled(h.session.store.saveLogin("tok-eva-2",
+                                              Json::parse(R"({"_id":"u-eva","nombre":"Eva","tel":"611"})"),
+                                              h.session.store.generation()));
+            ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, QStringLiteral("usuario")));
+            auto *usuario = qobject_cast<UsuarioState *>(nav.top());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return usuario->fieldsArea()->isVisible(); }, 5000));
+            QTest::keyClicks(usuario->telField()->edit(), QStringLiteral("7"));
+            usuario->actualizarButton()->click();
+            asked = usuario;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, QStringLiteral("login")));
+            ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("eva@bar.es")));
+            asked = nav.top();
+        }
+        ASSERT_TRUE(h.server.waitForHeld(1));
+        QTcpSocket *held = h.server.takeHeld();
+
+        testsupport::LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, QStringLiteral("login"))); // signs out
+        if (c.anaSignsIn) {
+            ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("ana@bar.es")));
+            ASSERT_TRUE(h.server.waitForHeld(1));
+            h.server.answer(signInReply("u-ana", "Ana", "tok-ana-2"));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return valueOf(h.session.store.readToken()) == "tok-ana-2"; }, 5000));
+        }
+        held->write(
+            c.heldUpdate
+                ? HeldServer::reply(
+                      R"({"status":"success","mensaje":"Datos actualizados","user":[{"_id":"u-eva","nombre":"Eva","tel":"6117"}]})")
+                : signInReply("u-eva", "Eva", "tok-eva-2"));
+        held->disconnectFromHost();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }, 5000)) << "freed once its reply is in";
+
+        EXPECT_EQ(valueOf(h.session.store.readToken()), c.token);
+        const std::optional<Json> stored = valueOf(h.session.store.readUser());
+        EXPECT_EQ(stored ? textMember(*stored, "nombre") : QStringLiteral("none"),
+                  c.nombre ? c.nombre : "none");
+        EXPECT_EQ(log.console().filter("its reply is not stored").size(), 1)
+            << log.console().join('\n').toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, QStringLiteral("usuario")));
+        auto *usuario = qobject_cast<UsuarioState *>(nav.top());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !usuario->hasPendingCalls(); }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(usuario->fieldsArea()->isVisible(), c.nombre != nullptr);
+        if (c.nombre)
+            EXPECT_EQ(usuario->nombreField()->text(), c.nombre);
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// Services that hold, trickle, flood or bend HTTP, through the real call path with a shortened idle
-// deadline: every call ends with its own error (or, for a redirect, with the reply itself), over the
-// one connection it opened. The trickling services run on the test's own event loop, so they also
-// show that loop turning while the calls wait (how long a turn takes: bench/call).
+// Services that hold, trickle, flood or bend HTTP, through the real call path with shortened idle and
+// whole-call deadlines: every call ends with its own error (or, for a redirect, with the reply itself), over
+// the one connection it opened. The trickling services run on the test's own event loop, so they also show
+// that loop turning while the calls wait (how long a turn takes: bench/call).
 #include "held_server.h"
 
 #include "pages/bares/bares_controller.h"
@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kDeadlineMs = 1000;
+constexpr int kWholeMs = 2500;
 const Json kUser = Json::parse(R"({"_id":"u1"})");
 
 // Writes `piece` on `socket` every 100 ms (well within the deadline) for as long as the socket lives.
@@ -53,6 +54,12 @@ const Hostile kCases[] = {
          every100ms(s, [] { return QByteArray("a"); });
      },
      ServiceError::Kind::NoAnswer, "no answer for 1000 ms"},
+    {"one body byte at a time, never the whole reply",
+     [](QTcpSocket *s, const QString &) {
+         s->write(head("Content-Length: 100000\r\n"));
+         every100ms(s, [] { return QByteArray(" "); });
+     },
+     ServiceError::Kind::NoAnswer, "no whole reply within 2500 ms"},
     {"endless 100 Continue",
      [](QTcpSocket *s, const QString &) {
          every100ms(s, [] { return QByteArray("HTTP/1.1 100 Continue\r\n\r\n"); });
@@ -103,7 +110,8 @@ TEST(HostileServerTest, EveryCallEndsWithItsError)
     for (size_t i = 0; i < std::size(kCases); ++i) {
         servers.push_back(std::make_unique<HeldServer>());
         controllers.push_back(std::make_unique<BaresController>(
-            ServiceClient(session.store, servers.back()->baseUrl(), HttpLimits{.idleMs = kDeadlineMs})));
+            ServiceClient(session.store, servers.back()->baseUrl(),
+                          HttpLimits{.idleMs = kDeadlineMs, .wholeMs = kWholeMs})));
         calls << controllers.back()->misbares(kUser);
     }
     // each service plays its part as soon as its request is in

@@ -2,6 +2,7 @@
 
 #include "utils/form_field.h"
 #include "utils/icons.h"
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
@@ -140,7 +141,7 @@ FormField *BaresState::field(const char *key) const
 
 void BaresState::getObjFromStorage()
 {
-    track(storage.readUser()).then(this, [this](const std::optional<Json> &user) {
+    live::then(track(storage.readUser()), this, [this](const std::optional<Json> &user) {
         if (!user) {
             applog::console(QStringLiteral("El valor en el almacenamiento es nulo."));
             return;

@@ -7,6 +7,7 @@
 #include "utils/form_field.h"
 #include "utils/icons.h"
 #include "utils/lazy_column.h"
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
@@ -155,26 +156,28 @@ FormField *MisbaresState::editField(const char *key) const
 
 void MisbaresState::getObjFromStorage()
 {
-    track(controller.baresProvider.session().readUser()).then(this, [this](const std::optional<Json> &user) {
-        if (!user)
-            return;
-        setState([&] { objUser = *user; });
-        track(controller.misbares(objUser))
-            .then(this,
-                  [this](const Json &lista) {
-                      // a refused listing is a list holding only its message: show that, list nothing
-                      const bool refused = lista.size() == 1 && isFailure(lista[0]);
-                      setState([&] {
-                          if (refused)
-                              mensaje = textMember(lista[0], "mensaje");
-                          else
-                              listaBares = lista;
-                      });
-                      if (refused)
-                          a11y::announce(m_messageLine);
-                  })
-            .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
-    });
+    live::then(
+        track(controller.baresProvider.session().readUser()), this, [this](const std::optional<Json> &user) {
+            if (!user)
+                return;
+            setState([&] { objUser = *user; });
+            live::onFailed<ServiceError>(live::then(track(controller.misbares(objUser)), this,
+                                                    [this](const Json &lista) {
+                                                        // a refused listing is a list holding only its
+                                                        // message: show that, list nothing
+                                                        const bool refused =
+                                                            lista.size() == 1 && isFailure(lista[0]);
+                                                        setState([&] {
+                                                            if (refused)
+                                                                mensaje = textMember(lista[0], "mensaje");
+                                                            else
+                                                                listaBares = lista;
+                                                        });
+                                                        if (refused)
+                                                            a11y::announce(m_messageLine);
+                                                    }),
+                                         this, [this](const ServiceError &e) { showCallFailure(e); });
+        });
 }
 
 MisbaresState::BarItem MisbaresState::barItem(size_t row)
@@ -276,30 +279,30 @@ void MisbaresState::actualizar()
 
 void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &sent)
 {
-    result
-        .then(this,
-              [this, row, sent](const Json &updated) {
-                  setState([&] {
-                      mensaje = textMember(updated, "mensaje");
-                      // a refused update leaves the bar as it was
-                      if (isFailure(updated))
-                          return;
-                      // the service's record replaces the entry, but what was typed while the
-                      // update travelled stays, as the fields still show it
-                      Json &entry = listaBares[row];
-                      Json merged = updated;
-                      for (const auto &[key, value] : entry.items()) {
-                          const auto before = sent.find(key);
-                          if (before == sent.end() || *before != value)
-                              merged[key] = value;
-                      }
-                      entry = std::move(merged);
-                      m_changedRows.push_back(row);
-                      m_namesChanged = true;
-                  });
-                  a11y::announce(m_messageLine);
-              })
-        .onFailed(this, [this](const ServiceError &e) { showCallFailure(e); });
+    live::onFailed<ServiceError>(live::then(std::move(result), this,
+                                            [this, row, sent](const Json &updated) {
+                                                setState([&] {
+                                                    mensaje = textMember(updated, "mensaje");
+                                                    // a refused update leaves the bar as it was
+                                                    if (isFailure(updated))
+                                                        return;
+                                                    // the service's record replaces the entry, but what was
+                                                    // typed while the update travelled stays, as the fields
+                                                    // still show it
+                                                    Json &entry = listaBares[row];
+                                                    Json merged = updated;
+                                                    for (const auto &[key, value] : entry.items()) {
+                                                        const auto before = sent.find(key);
+                                                        if (before == sent.end() || *before != value)
+                                                            merged[key] = value;
+                                                    }
+                                                    entry = std::move(merged);
+                                                    m_changedRows.push_back(row);
+                                                    m_namesChanged = true;
+                                                });
+                                                a11y::announce(m_messageLine);
+                                            }),
+                                 this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
 void MisbaresState::borrar(size_t row)

@@ -5,6 +5,7 @@
 #include "providers/service_call.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/navigator.h"
 #include "utils/screen_frame.h"
@@ -61,9 +62,8 @@ inline QVBoxLayout *bodyColumn(ScreenState *state)
 // failed below the reply is told as a cause sentence: the screen keeps its state.
 template <class Apply> void receive(ScreenState *screen, QFuture<Json> pending, Apply apply)
 {
-    pending.then(screen, std::move(apply)).onFailed(screen, [screen](const ServiceError &e) {
-        screen->showCallFailure(e);
-    });
+    live::onFailed<ServiceError>(live::then(std::move(pending), screen, std::move(apply)), screen,
+                                 [screen](const ServiceError &e) { screen->showCallFailure(e); });
 }
 
 } // namespace account

@@ -1,18 +1,21 @@
 #include "pages/login/login_controller.h"
 
+#include "utils/live_context.h"
+
 QFuture<Json> LoginController::loginRes(const Json &form)
 {
     SessionStore *store = &userProvider.session();
-    return userProvider.loginMap(form)
-        .then(store,
-              [store](const Json &result) {
-                  const auto token = result.find("token");
-                  if (token == result.end() || !token->is_string())
-                      return QtFuture::makeReadyFuture(result);
-                  return store->saveLogin(toQString(token->get<std::string>()), result).then(store, [result] {
-                      return result;
-                  });
-              })
+    // a sign-out or another sign-in while this one travels makes its reply stale
+    const SessionStore::Generation since = store->generation();
+    return live::then(userProvider.loginMap(form), store,
+                      [store, since](const Json &result) {
+                          const auto token = result.find("token");
+                          if (token == result.end() || !token->is_string())
+                              return QtFuture::makeReadyFuture(result);
+                          return live::then(
+                              store->saveLogin(toQString(token->get<std::string>()), result, since), store,
+                              [result] { return result; });
+                      })
         .unwrap();
 }
 

@@ -5,6 +5,7 @@
 #include "utils/colors.h"
 #include "utils/drop_down.h"
 #include "utils/icons.h"
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
@@ -93,7 +94,8 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     centre->addStretch(1);
     frame()->setBody(body);
     refresh();
-    m_library.read().then(this, [this](const MenuShelf &shelf) { showReuse(shelf); });
+    // kept while it reads, so a screen covered at once is not released under it
+    live::then(track(m_library.read()), this, [this](const MenuShelf &shelf) { showReuse(shelf); });
 }
 
 MenusState::~MenusState()

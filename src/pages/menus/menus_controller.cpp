@@ -1,5 +1,6 @@
 #include "pages/menus/menus_controller.h"
 
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/text_form.h"
 
@@ -8,7 +9,7 @@ QFuture<Json> MenusController::getmenuPdf(const Json &menu)
     QFuture<Json> pending = menusProvider.sendMenuToEmail(menu);
     if (library)
         pending = library->keepWhenAnswered(std::move(pending), menu);
-    return pending.then(this, [&menu](const Json &result) {
+    return live::then(std::move(pending), this, [&menu](const Json &result) {
         applog::console(QStringLiteral("controller: "));
         applog::console(textFormSafe(menu));
         return result;

@@ -3,6 +3,7 @@
 #include "pages/login/account_pieces.h"
 #include "utils/a11y.h"
 #include "utils/form_field.h"
+#include "utils/live_context.h"
 #include "utils/text_form.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ QString memberText(const Json &record, const char *key)
 
 ScreenState *Usuario::createState(const QVariantMap &) { return new UsuarioState; }
 
-UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(ServiceClient(storage))
+UsuarioState::UsuarioState(ServiceClient client) : storage(client.session()), controller(std::move(client))
 {
     frame()->setAppBar(standardAppBar(QStringLiteral("USUARIO")));
     QVBoxLayout *column = account::bodyColumn(this);
@@ -66,17 +67,17 @@ UsuarioState::UsuarioState() : storage(SessionStore::instance()), controller(Ser
 
 void UsuarioState::getObjFromStorage()
 {
-    track(storage.readUser())
-        .then(this,
-              [this](const std::optional<Json> &record) {
-                  if (!record) {
-                      applog::console(QStringLiteral("El valor en el almacenamiento es nulo."));
-                      return;
-                  }
-                  setState([&] { objUser = *record; });
-                  applog::console(textFormSafe(objUser));
-              })
-        .onFailed(this, [](const std::exception &e) { applog::console(QString::fromUtf8(e.what())); });
+    live::onFailed<std::exception>(
+        live::then(track(storage.readUser()), this,
+                   [this](const std::optional<Json> &record) {
+                       if (!record) {
+                           applog::console(QStringLiteral("El valor en el almacenamiento es nulo."));
+                           return;
+                       }
+                       setState([&] { objUser = *record; });
+                       applog::console(textFormSafe(objUser));
+                   }),
+        this, [](const std::exception &e) { applog::console(QString::fromUtf8(e.what())); });
 }
 
 void UsuarioState::updateUser(QFuture<Json> pending)

@@ -19,7 +19,7 @@ class UsuarioState : public ScreenState
 {
     Q_OBJECT
 public:
-    UsuarioState();
+    explicit UsuarioState(ServiceClient client = ServiceClient());
 
     const Json &user() const { return objUser; }
     FormField *nombreField() const { return m_nombre; }

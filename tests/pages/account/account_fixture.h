@@ -32,7 +32,7 @@ inline void signOut() { settle(SessionStore::instance().clear()); }
 inline void store(const QString &token, const Json &user)
 {
     testsupport::registerSecret(token);
-    settle(SessionStore::instance().saveLogin(token, user));
+    settle(SessionStore::instance().saveLogin(token, user, SessionStore::instance().generation()));
 }
 
 // The client's window, with the stand-in behind it; screens are opened by route as the drawer does.

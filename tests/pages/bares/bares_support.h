@@ -35,7 +35,8 @@ struct Account
 
     void saveSession(const QString &withToken) const
     {
-        const QFuture<void> saved = SessionStore::instance().saveLogin(withToken, user);
+        const QFuture<void> saved =
+            SessionStore::instance().saveLogin(withToken, user, SessionStore::instance().generation());
         EXPECT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 10000));
     }
 

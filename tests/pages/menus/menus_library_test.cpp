@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -326,6 +327,35 @@ TEST(MenuLibraryFiles, AnIdNamesAFileInTheFolderAndNeverAPath)
     EXPECT_TRUE(QRegularExpression("^barh-[0-9a-f]{64}\\.json$").match(longName).hasMatch())
         << longName.toStdString();
     EXPECT_NE(longName, MenuLibrary::fileName(std::string(2999, '/')));
+}
+
+// Two clients open at once on the same bar: each one's drafts and sent menus survive the other's.
+TEST(MenuLibraryFiles, TwoProcessesWritingOneBarsFileKeepBothMenus)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const Json id = "compartido";
+    MenuLibrary::finishWrites();
+    QFile::remove(MenuLibrary(id).path());
+    QProcess writers[2];
+    const char *tags[] = {"Ana", "Eva"};
+    for (int w = 0; w < 2; ++w)
+        writers[w].start(QStringLiteral(LIBRARY_WRITER),
+                         {QCoreApplication::organizationName(), QCoreApplication::applicationName(),
+                          QStringLiteral("compartido"), tags[w], QStringLiteral("5")});
+    for (QProcess &writer : writers) {
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    }
+
+    const QFuture<MenuShelf> read = MenuLibrary(id).read();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.isFinished(); }, 10000));
+    QStringList sent;
+    for (const SentMenu &m : read.result().sent)
+        sent << textMember(m.menu, "nombre");
+    sent.sort();
+    EXPECT_EQ(sent, QStringList({"Ana 0", "Ana 1", "Ana 2", "Ana 3", "Ana 4", "Eva 0", "Eva 1", "Eva 2",
+                                 "Eva 3", "Eva 4"}));
+    EXPECT_FALSE(read.result().draft.is_null());
 }
 
 } // namespace

@@ -403,7 +403,8 @@ TEST_F(MenusScreen, ComposeSendAndPublishAgainstTheService)
     const QString email = testsupport::uniqueEmail(QStringLiteral("menus"));
     const Json user = service.signIn(email, service.registerAccount(email));
     const QString token = textMember(user, "token");
-    const QFuture<void> saved = SessionStore::instance().saveLogin(token, user);
+    const QFuture<void> saved =
+        SessionStore::instance().saveLogin(token, user, SessionStore::instance().generation());
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 10000));
     const Json bar = service.post(QStringLiteral("/registrobar"),
                                   Json{{"nombre", "Bar Pepe"}, {"tel", "915550000"}, {"address", "Calle Mayor 1"},

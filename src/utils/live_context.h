@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QPointer>
+
+#include <exception>
+#include <type_traits>
+
+// Continuations whose object may go first. Qt 6.4 asserts when the context of a `then` or `onFailed`
+// is freed before its future ends (and with assertions off that continuation's future never ends).
+// These attach to the application object, which outlives every call, and skip the work once `context`
+// is gone; every continuation in the client goes through them.
+namespace live {
+
+// How the future of a continuation ends when its object was gone: never with a result.
+struct ContextGone : std::exception
+{
+    const char *what() const noexcept override { return "the object waiting for this result is gone"; }
+};
+
+template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
+{
+    QObject *app = QCoreApplication::instance();
+    if constexpr (std::is_void_v<T>) {
+        using R = std::invoke_result_t<F &>;
+        return future.then(app, [guard = QPointer(context), f = std::move(f)]() mutable -> R {
+            if (!guard) {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    throw ContextGone();
+            }
+            return f();
+        });
+    } else {
+        using R = std::invoke_result_t<F &, const T &>;
+        return future.then(app, [guard = QPointer(context), f = std::move(f)](const T &value) mutable -> R {
+            if (!guard) {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    throw ContextGone();
+            }
+            return f(value);
+        });
+    }
+}
+
+template <class E, class F> QFuture<void> onFailed(QFuture<void> future, QObject *context, F f)
+{
+    return future.onFailed(QCoreApplication::instance(),
+                           [guard = QPointer(context), f = std::move(f)](const E &e) mutable {
+                               if (guard)
+                                   f(e);
+                           });
+}
+
+} // namespace live
