@@ -1,5 +1,6 @@
 #include "providers/menu_library.h"
 
+#include "utils/live_context.h"
 #include "utils/log.h"
 
 #include <QCoreApplication>
@@ -375,13 +376,12 @@ void MenuLibrary::addSent(Json menu, QDateTime sentAt) const
 
 QFuture<Json> MenuLibrary::keepWhenAnswered(QFuture<Json> pending, Json menu) const
 {
-    return pending.then(QCoreApplication::instance(),
-                        [library = *this, menu = std::move(menu)](const Json &result) {
-                            // a menu with nothing in it is nothing to use again
-                            if (hasContent(menu))
-                                library.addSent(menu, QDateTime::currentDateTimeUtc());
-                            return result;
-                        });
+    return pending.then(live::anchor(), [library = *this, menu = std::move(menu)](const Json &result) {
+        // a menu with nothing in it is nothing to use again
+        if (hasContent(menu))
+            library.addSent(menu, QDateTime::currentDateTimeUtc());
+        return result;
+    });
 }
 
 void MenuLibrary::finishWrites()

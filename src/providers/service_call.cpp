@@ -1,6 +1,7 @@
 #include "providers/service_call.h"
 
 #include "providers/http_post.h"
+#include "utils/live_context.h"
 #include "utils/log.h"
 
 #include <QCoreApplication>
@@ -193,8 +194,8 @@ QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request)
             [callSpec, refused, promise] { complete(callSpec, refused, promise); }, Qt::QueuedConnection);
         return result;
     }
-    m_session->readToken().then(QCoreApplication::instance(), [callSpec, url, body, promise,
-                                                               limits = m_limits](const QString &token) {
+    m_session->readToken().then(live::anchor(), [callSpec, url, body, promise,
+                                                 limits = m_limits](const QString &token) {
         httpPost(url, headersFor(token, callSpec), body, limits,
                  [callSpec, promise](const HttpReply &reply) { complete(callSpec, reply, promise); });
     });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QFuture>
+#include <QObject>
 #include <QPointer>
 
 #include <exception>
@@ -9,9 +9,17 @@
 
 // Continuations whose object may go first. Qt 6.4 asserts when the context of a `then` or `onFailed`
 // is freed before its future ends (and with assertions off that continuation's future never ends).
-// These attach to the application object, which outlives every call, and skip the work once `context`
-// is gone; every continuation in the client goes through them.
+// These attach to an object that is never freed and skip the work once `context` is gone; every
+// continuation in the client goes through them.
 namespace live {
+
+// Made on the UI thread at the first use, and kept for the whole process: even the application
+// object goes before the calls it drops on its way out end their futures.
+inline QObject *anchor()
+{
+    static QObject *const object = new QObject;
+    return object;
+}
 
 // How the future of a continuation ends when its object was gone: never with a result.
 struct ContextGone : std::exception
@@ -21,7 +29,7 @@ struct ContextGone : std::exception
 
 template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
 {
-    QObject *app = QCoreApplication::instance();
+    QObject *app = anchor();
     if constexpr (std::is_void_v<T>) {
         using R = std::invoke_result_t<F &>;
         return future.then(app, [guard = QPointer(context), f = std::move(f)]() mutable -> R {

@@ -8,6 +8,7 @@
 #include "pages/menus/menus_controller.h"
 #include "providers/user_provider.h"
 #include "support/log_capture.h"
+#include "utils/live_context.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -392,8 +393,9 @@ TEST_F(CallTest, ResultForAGoneContextIsDropped)
     bool failedOnGone = false;
     QString applied;
     QFuture<Json> call = menus.menusProvider.sendMenuToEmail(parse("{}"));
-    call.then(screen.get(), [&](const Json &) { appliedToGone = true; })
-        .onFailed(screen.get(), [&](const ServiceError &) { failedOnGone = true; });
+    // as the client attaches them (Qt's own then(context) asserts on a context freed first)
+    live::onFailed<ServiceError>(live::then(call, screen.get(), [&](const Json &) { appliedToGone = true; }),
+                                 screen.get(), [&](const ServiceError &) { failedOnGone = true; });
     call.then(&survivor, [&](const Json &r) { applied = textMember(r, "mensaje"); });
     screen.reset();
     ASSERT_TRUE(settled(call));

@@ -150,6 +150,20 @@ TEST_F(CoveredScreensTest, CoveredComposerStaysUntilItsReplyAndStillWritesItsLin
     EXPECT_EQ(nav.top()->objectName(), QStringLiteral("inicio"));
 }
 
+// Its library read still runs on the library's thread: the composer stays until that read is in.
+TEST_F(CoveredScreensTest, ComposerCoveredAsItOpensIsFreedOnceItsLibraryReadIsIn)
+{
+    Navigator nav(routes());
+    nav.resize(560, 700);
+    nav.pushNamed(QStringLiteral("menus"), {{QStringLiteral("idbar"), QStringLiteral("b-cubierto")}});
+    nav.show();
+    const QPointer<MenusState> composer = qobject_cast<MenusState *>(nav.top());
+    ASSERT_NE(composer, nullptr);
+    pressDrawer(nav, QStringLiteral("inicio"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return composer.isNull(); }, 5000));
+    EXPECT_EQ(nav.count(), 1);
+}
+
 struct HeldReplyCase
 {
     const char *name;

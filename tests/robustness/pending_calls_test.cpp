@@ -5,6 +5,7 @@
 #include "pages/bares/bares_controller.h"
 #include "providers/memory_stores.h"
 #include "providers/settle.h"
+#include "utils/live_context.h"
 
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -28,8 +29,9 @@ public:
     QFuture<Json> listBars()
     {
         QFuture<Json> call = controller.misbares(kUser);
-        call.then(this, [this](const Json &result) { show(QString::number(result.size())); })
-            .onFailed(this, [this](const ServiceError &e) { show(e.message()); });
+        live::onFailed<ServiceError>(
+            live::then(call, this, [this](const Json &result) { show(QString::number(result.size())); }),
+            this, [this](const ServiceError &e) { show(e.message()); });
         return call;
     }
 

@@ -1,14 +1,13 @@
 #include "pages/registro/registro_controller.h"
 
+#include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/text_form.h"
-
-#include <QCoreApplication>
 
 QFuture<Json> RegistroController::registroRes(const Json &form)
 {
     // written on the reply even when the screen that asked is gone by then
-    return userProvider.registroMap(form).then(QCoreApplication::instance(), [](const Json &respuesta) {
+    return userProvider.registroMap(form).then(live::anchor(), [](const Json &respuesta) {
         applog::dev(QStringLiteral("registro 43"));
         applog::dev(textFormSafe(respuesta));
         return respuesta;
