@@ -57,7 +57,7 @@ template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
 
 template <class E, class F> QFuture<void> onFailed(QFuture<void> future, QObject *context, F f)
 {
-    return future.onFailed(QCoreApplication::instance(),
+    return future.onFailed(anchor(),
                            [guard = QPointer(context), f = std::move(f)](const E &e) mutable {
                                if (guard)
                                    f(e);
