@@ -219,9 +219,9 @@ int signedInScreens(const QString &email, const QString &password)
         again->editMarks(i, dish.first);
         for (int row : dish.second)
             again->allergenPicker()->item(row)->setCheckState(Qt::Checked);
-        if (i != 2)
-            again->allergenPicker()->close();
+        again->allergenPicker()->close();
     }
+    again->editMarks(0, 1); // the list of a dish in view
     shotWithPopup(QStringLiteral("menus-marks"), again->allergenPicker());
     again->allergenPicker()->close();
     again->imprimirButton()->click();

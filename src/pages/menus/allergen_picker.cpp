@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace menus {
 
@@ -35,7 +36,12 @@ void AllergenPicker::openFor(QAbstractButton *button, const QString &name, const
     m_filling = false;
     const int height = sizeHintForRow(0) * count() + 2 * frameWidth();
     resize(qMax(sizeHintForColumn(0) + 2 * frameWidth() + 8, 200), height);
-    move(button->mapToGlobal(QPoint(0, button->height())));
+    // below the button, or above it when the screen ends first
+    QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+    if (const QScreen *screen = button->screen();
+        screen && at.y() + height > screen->availableGeometry().bottom())
+        at.setY(button->mapToGlobal(QPoint(0, 0)).y() - height);
+    move(at);
     setCurrentRow(0);
     show();
     setFocus(Qt::PopupFocusReason);

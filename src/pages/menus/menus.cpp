@@ -21,9 +21,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPromise>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 using menus::MenuEdit;
@@ -266,11 +268,20 @@ void MenusState::printMenu()
 
 void MenusState::savePdf(const QString &path)
 {
-    const QString error = menus::writeMenuPdf(menu, barName(), path);
-    if (!error.isEmpty())
-        applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
-    frame()->showSnackBar(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
-                                          : QStringLiteral("No se pudo guardar el PDF"));
+    // a long menu takes a second or more to lay out and write: not on the screen's thread
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> written = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, menu = menu, bar = barName(), path] {
+        promise->addResult(menus::writeMenuPdf(menu, bar, path));
+        promise->finish();
+    });
+    written.then(this, [this, path](const QString &error) {
+        if (!error.isEmpty())
+            applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
+        frame()->showSnackBar(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
+                                              : QStringLiteral("No se pudo guardar el PDF"));
+    });
 }
 
 void MenusState::remembered(menus::RememberedLists lists)

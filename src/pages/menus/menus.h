@@ -55,7 +55,8 @@ public:
     void editMarks(int i, int j);
     // "IMPRIMIR": the print preview, from which the menu is printed.
     void printMenu();
-    // Writes the printed menu as a PDF at `path`, and says so in the transient message.
+    // Writes the printed menu as a PDF at `path`, off the screen's thread, and says so in the transient
+    // message once it is written.
     void savePdf(const QString &path);
 
     const Json &menuRecord() const { return menu; }

@@ -190,8 +190,9 @@ TEST(MenuPrintScreen, TheButtonsSavePickAFileAndOpenThePreview)
     QTemporaryDir dir;
     const QString path = dir.filePath(proposed);
     s.savePdf(path);
-    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.frame()->snackBarText().isEmpty(); }, 20000));
     EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + path);
+    EXPECT_TRUE(squeezed(popplerOutput("pdftotext", path)).contains("Bar Tito Carta"));
 
     // Print Support is not in the process until "IMPRIMIR"
     const auto printSupportLoaded = [] {
