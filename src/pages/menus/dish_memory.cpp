@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QListView>
 #include <QSet>
 
 #include <algorithm>
@@ -109,6 +110,9 @@ RememberedCompleter::RememberedCompleter(RememberedModel *model, const QString &
     setModelSorting(QCompleter::UnsortedModel);
     setCompletionMode(QCompleter::PopupCompletion);
     popup()->setAccessibleName(popupName);
+    // one line each: the list never measures hundreds of names to show seven
+    if (auto *list = qobject_cast<QListView *>(popup()))
+        list->setUniformItemSizes(true);
     connect(this, qOverload<const QModelIndex &>(&QCompleter::activated), this, &RememberedCompleter::chosen);
 }
 

@@ -144,14 +144,15 @@ protected:
         // the window's focus goes back to the button (offscreen, the window itself may stay inactive)
         EXPECT_EQ(m_state->focusWidget(), button);
     }
-    QByteArray sendAndTakeBody()
+    // The body as text, so a difference reads in a failure.
+    QString sendAndTakeBody()
     {
         const size_t before = m_server.received().size();
         const QString reply = QStringLiteral("recibido %1").arg(before + 1);
         click(m_state->sendButton());
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_state->mensajeText() == reply; }, 10000));
         EXPECT_EQ(m_server.received().size(), before + 1);
-        return m_server.received().back().body;
+        return QString::fromUtf8(m_server.received().back().body);
     }
 
     std::unique_ptr<MenusState> m_state;
@@ -268,7 +269,7 @@ TEST_F(DishesRemembered, MarksAreKeptInTheDraftAndTheSentMenusButNeverSent)
         retype(item->platoPrecio(), "5");
         click(item->addPlatoButton());
     }
-    const QByteArray unmarked = sendAndTakeBody();
+    const QString unmarked = sendAndTakeBody();
     mark(item, 0, {"Gluten", "Apio"});
     mark(item, 1, {"Sulfitos"});
     mark(item, 1, {}); // all unchecked again: the record is as before any mark
