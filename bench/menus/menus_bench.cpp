@@ -3,6 +3,7 @@
 // opening the composer with menus kept for its bar, and using one of them.
 // Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
 #include "my_app.h"
+#include "pages/menus/dish_memory.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "providers/menu_library.h"
@@ -32,15 +33,19 @@ namespace {
 
 constexpr int kPlatos = 20;
 
-// One composer per size for the whole run: building 200 dish types is not what is measured.
+// One composer per size and bar for the whole run: building 200 dish types is not what is measured.
 // Dropped before the application object goes, like any widget.
-std::map<int, std::unique_ptr<MenusState>> screens;
+std::map<std::pair<int, std::string>, std::unique_ptr<MenusState>> screens;
 
-MenusState *composer(int tipos)
+void awaitLibrary(MenusState *s, const Json &bar);
+
+// "bar-1" has nothing kept; a bar with kept menus gets its proposals before it is measured.
+MenusState *composer(int tipos, const Json &bar = "bar-1")
 {
-    auto &slot = screens[tipos];
+    auto &slot = screens[{tipos, bar.get<std::string>()}];
     if (!slot) {
-        slot = std::make_unique<MenusState>(QVariantMap{{QStringLiteral("idbar"), QStringLiteral("bar-1")}});
+        slot = std::make_unique<MenusState>(
+            QVariantMap{{QStringLiteral("idbar"), toQString(bar.get<std::string>())}});
         for (int i = 0; i < tipos; ++i) {
             slot->addTipoPlato(QStringLiteral("Tipo %1").arg(i + 1));
             for (int j = 0; j < kPlatos; ++j)
@@ -49,6 +54,7 @@ MenusState *composer(int tipos)
         slot->resize(560, 760);
         slot->show();
         QCoreApplication::processEvents();
+        awaitLibrary(slot.get(), bar);
     }
     return slot.get();
 }
@@ -86,6 +92,10 @@ void BM_KeyInDishName(benchmark::State &st)
     QCoreApplication::processEvents();
     typeInto(st, s, item->platoNombre());
 }
+
+// The same field for a bar whose kept menus hold 500 distinct dish names, as many as are proposed:
+// "a" matches them all and shows the pop-up list, the next key (erasing it) hides it.
+void BM_KeyInRememberedDishName(benchmark::State &st);
 
 void BM_AddDishToLastType(benchmark::State &st)
 {
@@ -128,8 +138,8 @@ Json bigMenu(int n)
     for (int i = 0; i < 50; ++i) {
         Json platos = Json::array();
         for (int j = 0; j < kPlatos; ++j)
-            platos.push_back(
-                Json{{"nombre", "Merluza a la plancha " + std::to_string(j)}, {"precio", "12,50"}});
+            platos.push_back(Json{{"nombre", "Merluza a la plancha " + std::to_string(i * kPlatos + j)},
+                                  {"precio", "12,50"}});
         menu["tiposPlato"].push_back(
             Json{{"nombre", "Tipo " + std::to_string(i + 1)}, {"platos", std::move(platos)}});
     }
@@ -200,6 +210,19 @@ void BM_OpenComposerUntilReuseRow(benchmark::State &st)
     samples.report(st);
 }
 
+void BM_KeyInRememberedDishName(benchmark::State &st)
+{
+    MenusState *s = composer(int(st.range(0)), kLibraryBar);
+    if (!s->platosCompleter()) {
+        st.SkipWithError("nothing proposed");
+        return;
+    }
+    menus::TipoPlatoItem *item = s->item(std::min(39, s->itemCount() - 1));
+    s->tiposScroll()->ensureWidgetVisible(item->platoNombre());
+    QCoreApplication::processEvents();
+    typeInto(st, s, item->platoNombre());
+}
+
 // "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes: to the repainted window (all:0), and until
 // the items of all dish types stand, built a few per turn of the event loop, and are painted (all:1).
 void BM_UseSentMenu(benchmark::State &st)
@@ -236,6 +259,7 @@ void BM_UseSentMenu(benchmark::State &st)
 BENCHMARK(BM_KeyInMenuName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;
+BENCHMARK(BM_KeyInRememberedDishName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);

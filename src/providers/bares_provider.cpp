@@ -1,5 +1,25 @@
 #include "providers/bares_provider.h"
 
+#include <QHash>
+
+namespace {
+QHash<QString, QString> &barNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+} // namespace
+
+void noteBarName(const QString &id, const QString &nombre)
+{
+    barNames().insert(id, nombre);
+}
+
+QString barNameOf(const QString &id)
+{
+    return barNames().value(id);
+}
+
 QFuture<Json> BaresProvider::barRegistro(const Json &bar) const
 {
     return m_client.call({"/registrobar", ResultShape::FirstRecord, "bares"}, bar);

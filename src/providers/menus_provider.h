@@ -2,6 +2,11 @@
 
 #include "providers/service_call.h"
 
+// The member of a dish record that holds its allergen marks: kept on this computer, never sent.
+inline constexpr const char *kMarksKey = "alergenos";
+// The menu with every dish's marks left out.
+Json withoutMarks(const Json &menu);
+
 class MenusProvider
 {
 public:

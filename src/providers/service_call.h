@@ -66,9 +66,11 @@ Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const 
 // A screen consumes a pending result on its own object, so that a result arriving after the
 // screen is gone is dropped:
 //
-//     controller.loginRes(form)
-//         .then(this, [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje");
-//         }); }) .onFailed(this, [](const ServiceError &e) { applog::console(e.message()); });
+//     live::onFailed<ServiceError>(
+//         live::then(controller.loginRes(form), this,
+//                    [this](const Json &result) { setState([&] { mensaje = textMember(result, "mensaje"); });
+//                    }),
+//         this, [](const ServiceError &e) { applog::console(e.message()); });
 class ServiceClient
 {
 public:

@@ -25,6 +25,7 @@ inline const QString markunreadMailbox = QStringLiteral("\ue89b");
 inline const QString cancel = QStringLiteral("\ue5c9");
 inline const QString vpnKey = QStringLiteral("\ue0da");
 inline const QString phoneAndroid = QStringLiteral("\ue324");
+inline const QString warning = QStringLiteral("\ue002");
 
 // The icon font at a pixel size; loads it on first use.
 QFont font(int pixelSize);

@@ -41,6 +41,18 @@ template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
             }
             return f();
         });
+    } else if constexpr (std::is_invocable_v<F &, QFuture<T>>) {
+        // the function takes the finished future, to move a big result out in place of a copy
+        using R = std::invoke_result_t<F &, QFuture<T>>;
+        return future.then(app, [guard = QPointer(context), f = std::move(f)](QFuture<T> done) mutable -> R {
+            if (!guard) {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    throw ContextGone();
+            }
+            return f(std::move(done));
+        });
     } else {
         using R = std::invoke_result_t<F &, const T &>;
         return future.then(app, [guard = QPointer(context), f = std::move(f)](const T &value) mutable -> R {
@@ -57,11 +69,10 @@ template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
 
 template <class E, class F> QFuture<void> onFailed(QFuture<void> future, QObject *context, F f)
 {
-    return future.onFailed(anchor(),
-                           [guard = QPointer(context), f = std::move(f)](const E &e) mutable {
-                               if (guard)
-                                   f(e);
-                           });
+    return future.onFailed(anchor(), [guard = QPointer(context), f = std::move(f)](const E &e) mutable {
+        if (guard)
+            f(e);
+    });
 }
 
 } // namespace live

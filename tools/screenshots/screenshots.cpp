@@ -7,6 +7,8 @@
 #include "pages/bares/misbares.h"
 #include "pages/inicio/inicio.h"
 #include "pages/login/login.h"
+#include "pages/menus/allergen_picker.h"
+#include "pages/menus/dish_memory.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"
@@ -16,11 +18,13 @@
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -48,13 +52,29 @@ bool waitFor(const std::function<bool()> &done, int ms = 10000)
     return done();
 }
 
+void save(const QString &name, const QPixmap &image)
+{
+    const QString path = outDir.filePath(name + QStringLiteral(".png"));
+    image.save(path);
+    std::printf("%s\n", qPrintable(path));
+    std::fflush(stdout);
+}
+
 void shot(const QString &name)
 {
     settle();
-    const QString path = outDir.filePath(name + QStringLiteral(".png"));
-    window->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-    std::fflush(stdout);
+    save(name, window->grab());
+}
+
+// The window with a pop-up of it (a window of its own, which the window's grab leaves out) drawn in.
+void shotWithPopup(const QString &name, QWidget *popup)
+{
+    settle();
+    QPixmap image = window->grab();
+    QPainter painter(&image);
+    painter.drawPixmap(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    painter.end();
+    save(name, image);
 }
 
 template <class State> State *push(const QString &route, const QVariantMap &args = {})
@@ -182,6 +202,43 @@ int signedInScreens(const QString &email, const QString &password)
     if (!again || !waitFor([&] { return again->reuseRow()->isVisible(); }))
         return std::fprintf(stderr, "screenshots: no menus kept for the bar\n"), 1;
     shot(QStringLiteral("menus-reuse"));
+
+    // yesterday's dishes by a few letters, allergen marks, and the menu printed here
+    again->recuperarButton()->click();
+    settle();
+    menus::TipoPlatoItem *principales = again->item(1);
+    type(principales->platoNombre(), QStringLiteral("mer"));
+    if (!again->platosCompleter() || !waitFor([&] { return again->platosCompleter()->popup()->isVisible(); }))
+        return std::fprintf(stderr, "screenshots: no dishes proposed\n"), 1;
+    shotWithPopup(QStringLiteral("menus-remembered"), again->platosCompleter()->popup());
+    QTest::keyClick(principales->platoNombre(), Qt::Key_Escape);
+    principales->platoNombre()->clear();
+    const std::pair<int, std::pair<int, std::vector<int>>> marks[] = {
+        {0, {1, {0, 2}}}, {1, {0, {6}}}, {1, {1, {0, 2, 3}}}, {2, {0, {2, 6}}}};
+    for (const auto &[i, dish] : marks) {
+        again->editMarks(i, dish.first);
+        for (int row : dish.second)
+            again->allergenPicker()->item(row)->setCheckState(Qt::Checked);
+        again->allergenPicker()->close();
+    }
+    again->editMarks(0, 1); // the list of a dish in view
+    shotWithPopup(QStringLiteral("menus-marks"), again->allergenPicker());
+    again->allergenPicker()->close();
+    again->imprimirButton()->click();
+    QWidget *preview = nullptr;
+    waitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->accessibleName() == QStringLiteral("Vista previa de impresión"))
+                preview = w;
+        return preview != nullptr;
+    });
+    if (!preview)
+        return std::fprintf(stderr, "screenshots: no print preview\n"), 1;
+    preview->resize(820, 900);
+    QTest::qWait(300);
+    settle();
+    save(QStringLiteral("menus-print-preview"), preview->grab());
+    preview->close();
     return 0;
 }
 

@@ -313,6 +313,7 @@ void MisbaresState::borrar(size_t row)
 
 void MisbaresState::crearMenu(size_t row)
 {
+    noteBarName(textMember(listaBares[row], "_id"), textMember(listaBares[row], "nombre"));
     if (Navigator *nav = Navigator::of(this))
         nav->pushNamed(QStringLiteral("menus"),
                        {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});

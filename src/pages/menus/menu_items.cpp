@@ -1,5 +1,6 @@
 #include "pages/menus/menu_items.h"
 
+#include "pages/menus/allergens.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
@@ -90,12 +91,37 @@ PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
     row->setSpacing(4);
     m_nombre = smallLabel(spaced(plato, "nombre"));
     m_precio = smallLabel(spaced(plato, "precio"));
+    m_alergenos = new IconButton(Icons::warning, MyColors::grey, 18, QStringLiteral("Alérgenos"));
+    m_alergenos->setFixedSize(28, 28);
     m_borrar = new IconButton(kCancelGlyph, MyColors::red, 20, QStringLiteral("Borrar"));
     m_borrar->setFixedSize(28, 28); // a compact line: less padding than a standalone icon button
     row->addWidget(m_nombre);
     row->addWidget(m_precio);
+    row->addWidget(m_alergenos);
     row->addWidget(m_borrar);
     row->addStretch(1);
+    showMarks(allergens::marksOf(plato));
+}
+
+void PlatoLine::showMarks(const QStringList &marks)
+{
+    if (marks.isEmpty() && !m_marks)
+        return;
+    if (!m_marks) {
+        // only dishes with marks pay for the label
+        m_marks = smallLabel(QString());
+        m_marks->setObjectName(QStringLiteral("marcas"));
+        QPalette pal = m_marks->palette();
+        pal.setColor(QPalette::WindowText, MyColors::brown);
+        m_marks->setPalette(pal);
+        static_cast<QHBoxLayout *>(layout())->insertWidget(2, m_marks);
+    }
+    m_marks->setText(allergens::shortForm(marks));
+    // the codes are for the eye; a screen reader says the names
+    a11y::setName(m_marks,
+                  marks.isEmpty() ? QString() : QStringLiteral("Alérgenos: ") + allergens::spokenForm(marks));
+    m_marks->setVisible(!marks.isEmpty());
+    m_alergenos->setColor(marks.isEmpty() ? MyColors::grey : MyColors::brown);
 }
 
 bool PlatoLine::event(QEvent *e)
@@ -153,11 +179,19 @@ void TipoPlatoItem::appendLine(const Json &plato)
     m_linesChanged = true;
     m_lineColumn->addWidget(line);
     // reading order: the dish lines sit between the name row and the add-dish row
-    QWidget::setTabOrder(before, line->borrar());
-    connect(line->borrar(), &QToolButton::clicked, this, [this, line] {
+    QWidget::setTabOrder(before, line->alergenos());
+    QWidget::setTabOrder(line->alergenos(), line->borrar());
+    const auto at = [this, line] {
         const auto it = std::find(m_lines.begin(), m_lines.end(), line);
-        if (it != m_lines.end())
-            emit deletePlatoPressed(m_position, int(it - m_lines.begin()));
+        return it != m_lines.end() ? int(it - m_lines.begin()) : -1;
+    };
+    connect(line->borrar(), &QToolButton::clicked, this, [this, at] {
+        if (const int j = at(); j >= 0)
+            emit deletePlatoPressed(m_position, j);
+    });
+    connect(line->alergenos(), &QToolButton::clicked, this, [this, at] {
+        if (const int j = at(); j >= 0)
+            emit marksPressed(m_position, j);
     });
 }
 
@@ -185,9 +219,11 @@ void TipoPlatoItem::nameControls(const QString &tipo, const QString &tipoBare)
     for (const PlatoLine *line : m_lines)
         nombres << line->nombreText();
     const QStringList platos = a11y::tellApart(nombres, QString());
-    for (size_t j = 0; j < m_lines.size(); ++j)
+    for (size_t j = 0; j < m_lines.size(); ++j) {
         a11y::setName(m_lines[j]->borrar(),
                       QStringLiteral("Borrar plato ") + platos[qsizetype(j)] + QStringLiteral(" de ") + tipo);
+        a11y::setName(m_lines[j]->alergenos(), QStringLiteral("Alérgenos de ") + platos[qsizetype(j)]);
+    }
 }
 
 void retire(QWidget *w)

@@ -37,7 +37,7 @@ private:
     int m_hintPx;
 };
 
-// One dish of a dish type: " nombre", " precio" and its delete button.
+// One dish of a dish type: " nombre", " precio", its allergen marks and button, and its delete button.
 class PlatoLine : public QWidget
 {
     Q_OBJECT
@@ -48,6 +48,10 @@ public:
     QLabel *nombre() const { return m_nombre; }
     QLabel *precio() const { return m_precio; }
     IconButton *borrar() const { return m_borrar; }
+    IconButton *alergenos() const { return m_alergenos; }
+    // The short marks; null while the dish has none.
+    QLabel *marks() const { return m_marks; }
+    void showMarks(const QStringList &marks);
 
 protected:
     bool event(QEvent *e) override;
@@ -56,6 +60,8 @@ private:
     QString m_nombreText;
     QLabel *m_nombre;
     QLabel *m_precio;
+    QLabel *m_marks = nullptr;
+    IconButton *m_alergenos;
     IconButton *m_borrar;
 };
 
@@ -88,6 +94,7 @@ signals:
     void deletePressed(int position);
     void deletePlatoPressed(int position, int platoPosition);
     void addPlatoPressed(int position);
+    void marksPressed(int position, int platoPosition);
 
 private:
     int m_position;

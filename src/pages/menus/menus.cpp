@@ -1,6 +1,11 @@
 #include "pages/menus/menus.h"
 
+#include "pages/menus/allergen_picker.h"
+#include "pages/menus/allergens.h"
+#include "pages/menus/dish_memory.h"
 #include "pages/menus/menu_items.h"
+#include "pages/menus/menu_print.h"
+#include "providers/bares_provider.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/drop_down.h"
@@ -10,10 +15,18 @@
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPromise>
 #include <QScrollArea>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 using menus::MenuEdit;
@@ -72,7 +85,10 @@ QHBoxLayout *bareRow()
 
 } // namespace
 
-ScreenState *Menus::createState(const QVariantMap &arguments) { return new MenusState(arguments); }
+ScreenState *Menus::createState(const QVariantMap &arguments)
+{
+    return new MenusState(arguments);
+}
 
 MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     : controller(std::move(client)), m_arguments(std::move(arguments)),
@@ -94,8 +110,21 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     centre->addStretch(1);
     frame()->setBody(body);
     refresh();
-    // kept while it reads, so a screen covered at once is not released under it
-    live::then(track(m_library.read()), this, [this](const MenuShelf &shelf) { showReuse(shelf); });
+    struct Kept
+    {
+        MenuShelf shelf;
+        menus::RememberedLists lists;
+    };
+    // what to propose is gathered on the library's thread, off the keys' way; the screen is kept while
+    // it reads, so one covered at once is not released under it
+    auto kept = m_library.read().then([](const MenuShelf &shelf) {
+        return Kept{shelf, menus::remember(shelf)};
+    });
+    live::then(track(std::move(kept)), this, [this](QFuture<Kept> done) {
+        Kept k = done.takeResult();
+        showReuse(k.shelf);
+        remembered(std::move(k.lists));
+    });
 }
 
 MenusState::~MenusState()
@@ -159,7 +188,8 @@ QWidget *MenusState::_fields()
     m_tipoPlato = new MenuEdit(QStringLiteral("Tipo plato: p.ej. Primeros"));
     connect(m_tipoPlato, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { tipoPlato = text; }); });
-    m_addTipoPlato = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
+    m_addTipoPlato =
+        new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
     connect(m_addTipoPlato, &QToolButton::clicked, this, [this] { addTipoPlato(tipoPlato); });
     connect(m_tipoPlato, &QLineEdit::returnPressed, m_addTipoPlato, &QToolButton::click);
     row->addWidget(m_tipoPlato, 1);
@@ -193,7 +223,154 @@ QWidget *MenusState::showMenu()
     row->addWidget(m_send);
     row->addStretch(1);
     layout->addLayout(row);
+    layout->addWidget(_printRow());
     return area;
+}
+
+QWidget *MenusState::_printRow()
+{
+    auto *line = new QWidget;
+    auto *row = bareRow();
+    line->setLayout(row);
+    m_imprimir =
+        pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("IMPRIMIR")},
+                                       {QStringLiteral("onPressed"), callback([this] { printMenu(); })}}));
+    m_guardarPdf = pieces.buttonMenu(makeOptions(
+        {{QStringLiteral("textButton"), QStringLiteral("GUARDAR PDF")},
+         {QStringLiteral("onPressed"), callback([this] {
+              QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+              if (!QFileInfo(folder).isDir())
+                  folder = QDir::homePath();
+              auto *dialog = new QFileDialog(this, QStringLiteral("Guardar PDF"),
+                                             folder + QLatin1Char('/') +
+                                                 menus::pdfFileName(barName(), menu, QDate::currentDate()),
+                                             QStringLiteral("PDF (*.pdf)"));
+              dialog->setAcceptMode(QFileDialog::AcceptSave);
+              dialog->setDefaultSuffix(QStringLiteral("pdf"));
+              dialog->setAttribute(Qt::WA_DeleteOnClose);
+              connect(dialog, &QFileDialog::fileSelected, this, &MenusState::savePdf);
+              dialog->open();
+          })}}));
+    row->addWidget(m_imprimir);
+    row->addWidget(m_guardarPdf);
+    row->addStretch(1);
+    return line;
+}
+
+QString MenusState::barName() const
+{
+    return barNameOf(m_arguments.value(QStringLiteral("idbar")).toString());
+}
+
+void MenusState::printMenu()
+{
+    const QString error = menus::openPrintPreview(this, menus::menuDocument(menu, barName()));
+    if (!error.isEmpty()) {
+        applog::console(error);
+        frame()->showSnackBar(QStringLiteral("No se pudo abrir la impresión"));
+    }
+}
+
+void MenusState::savePdf(const QString &path)
+{
+    // a long menu takes a second or more to lay out and write: not on the screen's thread
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> written = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, menu = menu, bar = barName(), path] {
+        promise->addResult(menus::writeMenuPdf(menu, bar, path));
+        promise->finish();
+    });
+    live::then(std::move(written), this, [this, path](const QString &error) {
+        if (!error.isEmpty())
+            applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
+        frame()->showSnackBar(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
+                                              : QStringLiteral("No se pudo guardar el PDF"));
+    });
+}
+
+void MenusState::remembered(menus::RememberedLists lists)
+{
+    // a bar with nothing kept is proposed nothing
+    if (!lists.platos.empty()) {
+        m_platosCompleter =
+            new menus::RememberedCompleter(new menus::RememberedModel(std::move(lists.platos), this),
+                                           QStringLiteral("Platos anteriores"), this);
+        connect(m_platosCompleter, &menus::RememberedCompleter::chosen, this, &MenusState::chooseRemembered);
+        connect(m_platosCompleter, qOverload<const QString &>(&QCompleter::highlighted), this,
+                [this](const QString &text) { setState([&] { nombrePlato = text; }); });
+        for (TipoPlatoItem *item : m_items)
+            rememberIn(item);
+    }
+    if (!lists.tipos.empty()) {
+        m_tiposCompleter =
+            new menus::RememberedCompleter(new menus::RememberedModel(std::move(lists.tipos), this),
+                                           QStringLiteral("Tipos de plato anteriores"), this);
+        // the field shows what is highlighted or chosen: the dish type to add is that
+        connect(m_tiposCompleter, qOverload<const QString &>(&QCompleter::highlighted), this,
+                [this](const QString &text) { setState([&] { tipoPlato = text; }); });
+        connect(m_tiposCompleter, &menus::RememberedCompleter::chosen, this,
+                [this](const QModelIndex &index) {
+                    const QString nombre = index.data(Qt::DisplayRole).toString();
+                    setState([&] { tipoPlato = nombre; });
+                    m_tipoPlato->showText(nombre);
+                });
+        m_tipoPlato->setCompleter(m_tiposCompleter);
+    }
+}
+
+void MenusState::rememberIn(TipoPlatoItem *item)
+{
+    if (m_platosCompleter)
+        item->platoNombre()->setCompleter(m_platosCompleter);
+}
+
+// A remembered dish chosen in an add-dish field: its name, last price and marks are what is added.
+void MenusState::chooseRemembered(const QModelIndex &index)
+{
+    auto *item = m_platosCompleter->widget()
+                     ? qobject_cast<TipoPlatoItem *>(m_platosCompleter->widget()->parentWidget())
+                     : nullptr;
+    const QString nombre = index.data(Qt::DisplayRole).toString();
+    const QString precio = index.data(menus::RememberedModel::PrecioRole).toString();
+    setState([&] {
+        nombrePlato = nombre;
+        precioPlato = precio;
+        m_marksFor = nombre;
+        m_marksPlato = index.data(menus::RememberedModel::MarksRole).toStringList();
+    });
+    if (item) {
+        item->platoNombre()->showText(nombre);
+        item->platoPrecio()->showText(precio);
+    }
+}
+
+void MenusState::editMarks(int i, int j)
+{
+    if (i < 0 || size_t(i) >= menu["tiposPlato"].size() || size_t(i) >= m_items.size())
+        return;
+    const Json &platos = tipo(i)["platos"];
+    TipoPlatoItem *item = m_items[size_t(i)];
+    if (j < 0 || size_t(j) >= platos.size() || j >= item->lineCount())
+        return;
+    if (!m_picker) {
+        m_picker = new menus::AllergenPicker(this);
+        connect(m_picker, &menus::AllergenPicker::marksChanged, this, [this](const QStringList &marks) {
+            const int at = m_pickerTipo, plato = m_pickerPlato;
+            if (at < 0 || size_t(at) >= menu["tiposPlato"].size() || plato < 0 ||
+                size_t(plato) >= tipo(at)["platos"].size())
+                return;
+            setState([&] {
+                allergens::setMarks(tipo(at)["platos"][size_t(plato)], marks);
+                m_listEdits.push_back({ListEdit::PlatoMarked, at, plato});
+            });
+            logMenu();
+        });
+    }
+    m_pickerTipo = i;
+    m_pickerPlato = j;
+    IconButton *button = item->line(j)->alergenos();
+    m_picker->openFor(button, button->accessibleName(), allergens::marksOf(platos[size_t(j)]));
 }
 
 QWidget *MenusState::publicar()
@@ -287,9 +464,11 @@ void MenusState::useMenu(const Json &saved)
     Json tipos = Json::array();
     for (const Json &tipo : members(saved, "tiposPlato")) {
         Json platos = Json::array();
-        for (const Json &plato : members(tipo, "platos"))
+        for (const Json &plato : members(tipo, "platos")) {
             platos.push_back(Json{{"nombre", toStd(textMember(plato, "nombre"))},
                                   {"precio", toStd(textMember(plato, "precio"))}});
+            allergens::setMarks(platos.back(), allergens::marksOf(plato));
+        }
         tipos.push_back(Json{{"nombre", toStd(textMember(tipo, "nombre"))}, {"platos", std::move(platos)}});
     }
     m_itemsPending = 0; // items still to come of an earlier menu are not wanted any more
@@ -368,7 +547,9 @@ TipoPlatoItem *MenusState::tipoPlatoItem(int i)
     });
     connect(item, &TipoPlatoItem::deletePressed, this, &MenusState::deltipoPlato);
     connect(item, &TipoPlatoItem::deletePlatoPressed, this, &MenusState::delPlato);
+    connect(item, &TipoPlatoItem::marksPressed, this, &MenusState::editMarks);
     addPlato(item);
+    rememberIn(item);
     for (const Json &plato : tipo(i)["platos"])
         item->appendLine(plato);
     return item;
@@ -381,7 +562,11 @@ void MenusState::addPlato(TipoPlatoItem *item)
     connect(item->platoPrecio(), &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { precioPlato = text; }); });
     connect(item, &TipoPlatoItem::addPlatoPressed, this, [this](int i) {
-        addPlatos(i, Json{{"nombre", toStd(nombrePlato)}, {"precio", toStd(precioPlato)}});
+        Json plato{{"nombre", toStd(nombrePlato)}, {"precio", toStd(precioPlato)}};
+        // a remembered dish brings its marks, as long as it is still the one chosen
+        if (!m_marksFor.isEmpty() && m_marksFor == nombrePlato)
+            allergens::setMarks(plato, m_marksPlato);
+        addPlatos(i, plato);
     });
 }
 
@@ -439,7 +624,10 @@ void MenusState::send()
     });
 }
 
-void MenusState::publish() { setMensajePdfCreated(track(controller.getmenuPdf(menu))); }
+void MenusState::publish()
+{
+    setMensajePdfCreated(track(controller.getmenuPdf(menu)));
+}
 
 void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 {
@@ -521,6 +709,11 @@ void MenusState::applyListEdit(const ListEdit &edit)
         break;
     case ListEdit::PlatoRemoved:
         m_items.at(size_t(edit.i))->removeLine(edit.j);
+        break;
+    case ListEdit::PlatoMarked:
+        m_items.at(size_t(edit.i))
+            ->line(edit.j)
+            ->showMarks(allergens::marksOf(tipo(edit.i)["platos"][size_t(edit.j)]));
         break;
     }
 }

@@ -22,7 +22,10 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace menus {
+class AllergenPicker;
 class MenuEdit;
+class RememberedCompleter;
+struct RememberedLists;
 class TipoPlatoItem;
 } // namespace menus
 
@@ -45,8 +48,16 @@ public:
     void delPlato(int i, int j);
     void deltipoPlato(int i);
     void setMensajePdfCreated(QFuture<Json> pending);
-    // Fills the composer with a kept menu as if it had been typed: name, price, dish types, dishes.
+    // Fills the composer with a kept menu as if it had been typed: name, price, dish types, dishes
+    // and their allergen marks.
     void useMenu(const Json &saved);
+    // Opens the checkable allergen list of dish `j` of dish type `i`.
+    void editMarks(int i, int j);
+    // "IMPRIMIR": the print preview, from which the menu is printed.
+    void printMenu();
+    // Writes the printed menu as a PDF at `path`, off the screen's thread, and says so in the transient
+    // message once it is written.
+    void savePdf(const QString &path);
 
     const Json &menuRecord() const { return menu; }
     const QString &mensajeText() const { return mensaje; }
@@ -70,6 +81,13 @@ public:
     PieceButton *recuperarButton() const { return m_recuperar; }
     DropDown *sentMenus() const { return m_sentMenus; }
     PieceButton *usarButton() const { return m_usar; }
+    PieceButton *imprimirButton() const { return m_imprimir; }
+    PieceButton *guardarPdfButton() const { return m_guardarPdf; }
+    // Null until the bar's kept menus are read and hold something to propose.
+    menus::RememberedCompleter *platosCompleter() const { return m_platosCompleter; }
+    menus::RememberedCompleter *tiposCompleter() const { return m_tiposCompleter; }
+    // Null until a dish's allergen button is first pressed.
+    menus::AllergenPicker *allergenPicker() const { return m_picker; }
 
 protected:
     void refresh() override;
@@ -78,7 +96,7 @@ private:
     // What a step changed in the dish-type list, so refresh touches only that.
     struct ListEdit
     {
-        enum Kind { TipoAdded, TipoRemoved, TipoRenamed, PlatoAdded, PlatoRemoved } kind;
+        enum Kind { TipoAdded, TipoRemoved, TipoRenamed, PlatoAdded, PlatoRemoved, PlatoMarked } kind;
         int i;
         int j = -1;
     };
@@ -103,6 +121,12 @@ private:
     void publish();
     QWidget *_reuseRow();
     void showReuse(const MenuShelf &shelf);
+    QWidget *_printRow();
+    // Lets the add-dish and dish-type fields propose what the bar's kept menus hold.
+    void remembered(menus::RememberedLists lists);
+    void rememberIn(menus::TipoPlatoItem *item);
+    void chooseRemembered(const QModelIndex &index);
+    QString barName() const;
     void menuChanged();
     void saveDraft();
     Json &tipo(int i) { return menu["tiposPlato"][size_t(i)]; }
@@ -136,6 +160,16 @@ private:
     QWidget *m_sentLine = nullptr;
     DropDown *m_sentMenus = nullptr;
     PieceButton *m_usar = nullptr;
+    PieceButton *m_imprimir = nullptr;
+    PieceButton *m_guardarPdf = nullptr;
+    menus::RememberedCompleter *m_platosCompleter = nullptr;
+    menus::RememberedCompleter *m_tiposCompleter = nullptr;
+    // the marks of the remembered dish last chosen, for the dish added under its name
+    QString m_marksFor;
+    QStringList m_marksPlato;
+    menus::AllergenPicker *m_picker = nullptr;
+    int m_pickerTipo = -1;
+    int m_pickerPlato = -1;
 
     menus::MenuEdit *m_nombre = nullptr;
     menus::MenuEdit *m_precio = nullptr;

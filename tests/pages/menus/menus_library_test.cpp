@@ -1,5 +1,6 @@
 // Menus kept on this computer: the composer's draft and the sent menus, driven through the composer's
 // widgets against a scripted service, with the files in the run's own test data folder.
+#include "pages/menus/library_fixture.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "providers/menu_library.h"
@@ -59,21 +60,9 @@ QStringList comboItems(QComboBox *combo)
     return out;
 }
 
-class MenuLibraryScreen : public ::testing::Test
+class MenuLibraryScreen : public LibraryFixture
 {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
-    void SetUp() override
-    {
-        MenuLibrary::finishWrites();
-        QDir(MenuLibrary::folder()).removeRecursively();
-        std::vector<ScriptedServer::Reply> replies;
-        for (int n = 1; n <= 30; ++n)
-            replies.push_back(
-                {200, "application/json",
-                 R"({"status":"success","mensaje":"recibido )" + QByteArray::number(n) + "\"}"});
-        m_server.script(std::move(replies));
-    }
     void TearDown() override { m_state.reset(); }
 
     MenusState *open(const QString &idBar)
@@ -118,7 +107,6 @@ protected:
         }
     }
 
-    ScriptedServer m_server;
     std::unique_ptr<MenusState> m_state;
 };
 

@@ -1,0 +1,144 @@
+#include "pages/menus/dish_memory.h"
+
+#include "pages/menus/allergens.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QSet>
+
+#include <algorithm>
+
+namespace menus {
+
+namespace {
+
+constexpr size_t kMaxPlatos = 500;
+constexpr size_t kMaxTipos = 100;
+
+void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const Json &record, bool dish)
+{
+    if (list.size() >= max || !record.is_object())
+        return;
+    const QString nombre = textMember(record, "nombre").trimmed();
+    QString folded = foldedText(nombre);
+    if (folded.isEmpty() || seen.contains(folded))
+        return;
+    seen.insert(folded);
+    list.push_back({nombre, std::move(folded), dish ? textMember(record, "precio") : QString(),
+                    dish ? allergens::marksOf(record) : QStringList()});
+}
+
+const Json &members(const Json &record, const char *key)
+{
+    static const Json none = Json::array();
+    const auto it = record.is_object() ? record.find(key) : record.end();
+    return it != record.end() && it->is_array() ? *it : none;
+}
+
+} // namespace
+
+QString foldedText(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    return out.toCaseFolded();
+}
+
+RememberedLists remember(const MenuShelf &shelf)
+{
+    // the menus by when they were last used, newest first
+    std::vector<std::pair<QDateTime, const Json *>> menus;
+    if (!shelf.draft.is_null())
+        menus.emplace_back(shelf.draftSavedAt, &shelf.draft);
+    for (const SentMenu &sent : shelf.sent)
+        menus.emplace_back(sent.sentAt, &sent.menu);
+    std::stable_sort(menus.begin(), menus.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    RememberedLists lists;
+    QSet<QString> platos, tipos;
+    for (const auto &[at, menu] : menus)
+        for (const Json &tipo : members(*menu, "tiposPlato")) {
+            keep(lists.tipos, tipos, kMaxTipos, tipo, false);
+            for (const Json &plato : members(tipo, "platos"))
+                keep(lists.platos, platos, kMaxPlatos, plato, true);
+        }
+    return lists;
+}
+
+RememberedModel::RememberedModel(std::vector<Remembered> entries, QObject *parent)
+    : QAbstractListModel(parent), m_entries(std::move(entries))
+{}
+
+int RememberedModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant RememberedModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= m_entries.size())
+        return {};
+    const Remembered &r = m_entries[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return r.nombre;
+    case FoldedRole:
+        return r.folded;
+    case PrecioRole:
+        return r.precio;
+    case MarksRole:
+        return r.marks;
+    default:
+        return {};
+    }
+}
+
+RememberedCompleter::RememberedCompleter(RememberedModel *model, const QString &popupName, QObject *parent)
+    : QCompleter(model, parent)
+{
+    setCompletionRole(RememberedModel::FoldedRole);
+    setFilterMode(Qt::MatchContains);
+    // both sides are folded already
+    setCaseSensitivity(Qt::CaseSensitive);
+    setModelSorting(QCompleter::UnsortedModel);
+    setCompletionMode(QCompleter::PopupCompletion);
+    popup()->setAccessibleName(popupName);
+    // one line each: the list never measures hundreds of names to show seven
+    if (auto *list = qobject_cast<QListView *>(popup()))
+        list->setUniformItemSizes(true);
+    connect(this, qOverload<const QModelIndex &>(&QCompleter::activated), this, &RememberedCompleter::chosen);
+}
+
+bool RememberedCompleter::eventFilter(QObject *watched, QEvent *event)
+{
+    // the type first: popup() called while the list is being made would make another
+    if (event->type() == QEvent::KeyPress && watched == popup() && popup()->isVisible()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex index = popup()->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index.isValid()) {
+            popup()->hide();
+            emit chosen(index);
+            return true;
+        }
+    }
+    return QCompleter::eventFilter(watched, event);
+}
+
+QStringList RememberedCompleter::splitPath(const QString &path) const
+{
+    return {foldedText(path)};
+}
+
+QString RememberedCompleter::pathFromIndex(const QModelIndex &index) const
+{
+    return index.data(Qt::DisplayRole).toString();
+}
+
+} // namespace menus

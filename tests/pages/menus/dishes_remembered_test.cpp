@@ -1,0 +1,338 @@
+// Dishes remembered from the bar's kept menus, and the allergen marks of each dish: driven through the
+// composer's widgets against a scripted service, with the library in the run's own test data folder.
+#include "pages/menus/allergen_picker.h"
+#include "pages/menus/dish_memory.h"
+#include "pages/menus/library_fixture.h"
+#include "pages/menus/menu_items.h"
+#include "pages/menus/menus.h"
+#include "providers/menu_library.h"
+#include "providers/scripted_server.h"
+#include "support/printing.h"
+#include "support/typing.h"
+#include "utils/icons.h"
+#include "utils/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using menus::TipoPlatoItem;
+
+namespace {
+
+using testsupport::click;
+using testsupport::retype;
+using testsupport::type;
+
+Json plato(const char *nombre, const char *precio, std::vector<const char *> marks = {})
+{
+    Json p{{"nombre", nombre}, {"precio", precio}};
+    if (!marks.empty())
+        p["alergenos"] = marks;
+    return p;
+}
+
+Json carta(const char *nombre, std::vector<std::pair<const char *, Json>> tipos)
+{
+    Json menu{{"nombre", nombre}, {"tiposPlato", Json::array()}, {"precio", "15"}};
+    for (auto &[tipo, platos] : tipos)
+        menu["tiposPlato"].push_back(Json{{"nombre", tipo}, {"platos", platos}});
+    return menu;
+}
+
+QStringList proposals(QCompleter *completer)
+{
+    QStringList out;
+    if (!completer || !completer->popup()->isVisible())
+        return out;
+    for (int r = 0; r < completer->completionModel()->rowCount(); ++r)
+        out << completer->completionModel()->index(r, 0).data().toString();
+    return out;
+}
+
+// A key where a person's key goes: to the pop-up list while it shows (it passes typing on to the field).
+void press(QCompleter *completer, QWidget *field, Qt::Key key)
+{
+    QWidget *popup = completer ? completer->popup() : nullptr;
+    QTest::keyClick(popup && popup->isVisible() ? popup : field, key);
+}
+
+MenuShelf shelfOf(const QString &idBar)
+{
+    QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.isFinished(); }, 10000));
+    return shelf.result();
+}
+
+class DishesRemembered : public LibraryFixture
+{
+protected:
+    void TearDown() override { m_state.reset(); }
+
+    // A bar with two sent menus and a newer draft: the draft's "Merluza a la plancha" is the one of
+    // last time (14, gluten and fish), the older sent one's (12, fish) is not.
+    static void keepThreeMenus(const QString &idBar)
+    {
+        const MenuLibrary library{Json(toStd(idBar))};
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        library.addSent(
+            carta("Lunes", {{"Primeros", Json::array({plato("Sopa castellana", "5", {"Gluten"})})},
+                            {"Segundos", Json::array({plato("Merluza a la plancha", "12", {"Pescado"})})}}),
+            now.addDays(-2));
+        library.addSent(
+            carta("Martes", {{"Segundos",
+                              Json::array({plato("Merluza en salsa verde", "13", {"Pescado", "Moluscos"})})},
+                             {"Postres", Json::array({plato("Flan", "3", {"Huevos", "Lácteos"})})}}),
+            now.addDays(-1));
+        library.saveDraft(
+            carta("Miércoles",
+                  {{"Primeros", Json::array({plato("Ensalada mixta", "4")})},
+                   {"Segundos", Json::array({plato("Merluza a la plancha", "14", {"Pescado", "Gluten"})})}}),
+            now);
+        MenuLibrary::finishWrites();
+    }
+
+    MenusState *open(const QString &idBar)
+    {
+        m_state.reset();
+        m_state = std::make_unique<MenusState>(
+            QVariantMap{{QStringLiteral("idbar"), idBar}},
+            ServiceClient(SessionStore::instance(), QString::fromLatin1(m_server.baseUrl())));
+        m_state->resize(560, 760);
+        m_state->show();
+        m_state->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
+        const QFuture<MenuShelf> after = MenuLibrary(Json(toStd(idBar))).read();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 10000));
+        QCoreApplication::processEvents();
+        return m_state.get();
+    }
+    TipoPlatoItem *addTipo(const QString &nombre)
+    {
+        retype(m_state->tipoPlatoField(), nombre);
+        press(m_state->tipoPlatoField()->completer(), m_state->tipoPlatoField(), Qt::Key_Escape);
+        click(m_state->addTipoPlatoButton());
+        return m_state->item(m_state->itemCount() - 1);
+    }
+    // Presses the dish's allergen button and checks `marks` in the list it opens, by keyboard.
+    void mark(TipoPlatoItem *item, int j, const QStringList &marks)
+    {
+        SCOPED_TRACE(QStringLiteral("dish %1, marks %2").arg(j).arg(marks.join(',')).toStdString());
+        QAbstractButton *button = item->line(j)->alergenos();
+        m_state->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        menus::AllergenPicker *picker = m_state->allergenPicker();
+        ASSERT_TRUE(picker && picker->isVisible());
+        ASSERT_EQ(picker->accessibleName(), button->accessibleName());
+        for (int r = 0; r < picker->count(); ++r) {
+            picker->setCurrentRow(r);
+            const bool wanted = marks.contains(picker->item(r)->data(Qt::UserRole).toString());
+            if (wanted != (picker->item(r)->checkState() == Qt::Checked))
+                QTest::keyClick(picker, Qt::Key_Space);
+        }
+        QTest::keyClick(picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible());
+        // the window's focus goes back to the button (offscreen, the window itself may stay inactive)
+        EXPECT_EQ(m_state->focusWidget(), button);
+    }
+    // The body as text, so a difference reads in a failure.
+    QString sendAndTakeBody()
+    {
+        const size_t before = m_server.received().size();
+        const QString reply = QStringLiteral("recibido %1").arg(before + 1);
+        click(m_state->sendButton());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_state->mensajeText() == reply; }, 10000));
+        EXPECT_EQ(m_server.received().size(), before + 1);
+        return QString::fromUtf8(m_server.received().back().body);
+    }
+
+    std::unique_ptr<MenusState> m_state;
+};
+
+TEST_F(DishesRemembered, TypedTextProposesKeptNamesAnywhereIgnoringCaseAndAccentsNewestFirst)
+{
+    keepThreeMenus("bar-r");
+    MenusState *s = open("bar-r");
+    TipoPlatoItem *item = addTipo("Segundos");
+    ASSERT_NE(s->platosCompleter(), nullptr);
+    EXPECT_EQ(s->platosCompleter()->popup()->accessibleName(), "Platos anteriores");
+    EXPECT_EQ(s->tiposCompleter()->popup()->accessibleName(), "Tipos de plato anteriores");
+
+    const struct
+    {
+        const char *typed;
+        QStringList platos;
+    } dishes[] = {
+        {"merl", {"Merluza a la plancha", "Merluza en salsa verde"}},
+        {"MERLUZA", {"Merluza a la plancha", "Merluza en salsa verde"}},
+        {"plancha", {"Merluza a la plancha"}},
+        {"sálsa", {"Merluza en salsa verde"}},
+        {"ÑA", {"Sopa castellana"}}, // as "na"
+        {"a",
+         {"Ensalada mixta", "Merluza a la plancha", "Merluza en salsa verde", "Flan", "Sopa castellana"}},
+        {"castellana", {"Sopa castellana"}},
+        {"xyz", {}},
+    };
+    for (const auto &c : dishes) {
+        SCOPED_TRACE(c.typed);
+        retype(item->platoNombre(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(proposals(s->platosCompleter()), c.platos);
+        press(s->platosCompleter(), item->platoNombre(), Qt::Key_Escape);
+        EXPECT_FALSE(s->platosCompleter()->popup()->isVisible());
+    }
+    const struct
+    {
+        const char *typed;
+        QStringList tipos;
+    } types[] = {
+        {"seg", {"Segundos"}},
+        {"PRI", {"Primeros"}},
+        {"os", {"Primeros", "Segundos", "Postres"}},
+    };
+    for (const auto &c : types) {
+        SCOPED_TRACE(c.typed);
+        retype(s->tipoPlatoField(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(proposals(s->tiposCompleter()), c.tipos);
+        press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Escape);
+    }
+}
+
+TEST_F(DishesRemembered, ChoosingFillsNameLastPriceAndMarksByKeyboard)
+{
+    keepThreeMenus("bar-c");
+    MenusState *s = open("bar-c");
+
+    // the dish type, chosen: Down enters the list, Return chooses
+    retype(s->tipoPlatoField(), "seg");
+    press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Down);
+    press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Return);
+    EXPECT_EQ(s->tipoPlatoField()->text(), "Segundos");
+    click(s->addTipoPlatoButton());
+    ASSERT_EQ(s->itemCount(), 1);
+    EXPECT_EQ(textMember(s->menuRecord()["tiposPlato"][0], "nombre"), "Segundos");
+
+    TipoPlatoItem *item = s->item(0);
+    type(item->platoNombre(), "merl");
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Down);
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Return);
+    EXPECT_FALSE(s->platosCompleter()->popup()->isVisible());
+    EXPECT_EQ(item->platoNombre()->text(), "Merluza a la plancha");
+    EXPECT_EQ(item->platoPrecio()->text(), "14");
+    EXPECT_EQ(item->lineCount(), 0); // chosen, not added yet: the owner may still change it
+    QTest::keyClick(item->platoNombre(), Qt::Key_Return);
+    ASSERT_EQ(item->lineCount(), 1);
+    EXPECT_EQ(s->menuRecord()["tiposPlato"][0]["platos"][0].dump(),
+              R"({"nombre":"Merluza a la plancha","precio":"14","alergenos":["Gluten","Pescado"]})");
+    ASSERT_NE(item->line(0)->marks(), nullptr);
+    EXPECT_EQ(item->line(0)->marks()->text(), "GLU · PES");
+    EXPECT_EQ(item->line(0)->marks()->accessibleName(), "Alérgenos: Gluten, Pescado");
+    EXPECT_EQ(item->line(0)->alergenos()->accessibleName(), "Alérgenos de Merluza a la plancha");
+
+    // a name changed after choosing is another dish: the marks stay with the one chosen
+    retype(item->platoNombre(), "Merluza rebozada");
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Escape);
+    click(item->addPlatoButton());
+    EXPECT_EQ(s->menuRecord()["tiposPlato"][0]["platos"][1].dump(),
+              R"({"nombre":"Merluza rebozada","precio":"14"})");
+    EXPECT_EQ(item->line(1)->marks(), nullptr);
+}
+
+TEST_F(DishesRemembered, NothingIsProposedForABarWithNothingKept)
+{
+    MenusState *s = open("bar-vacio");
+    TipoPlatoItem *item = addTipo("Primeros");
+    type(item->platoNombre(), "merl");
+    EXPECT_EQ(s->platosCompleter(), nullptr);
+    EXPECT_EQ(item->platoNombre()->completer(), nullptr);
+    EXPECT_EQ(s->tipoPlatoField()->completer(), nullptr);
+}
+
+TEST_F(DishesRemembered, MarksAreKeptInTheDraftAndTheSentMenusButNeverSent)
+{
+    MenusState *s = open("bar-m");
+    // the fresh composer's body, as it always was
+    EXPECT_EQ(sendAndTakeBody(), R"({"nombre":"","tiposPlato":[],"fecha":"","idBar":"bar-m"})");
+
+    retype(s->nombreField(), "Carta");
+    TipoPlatoItem *item = addTipo("Primeros");
+    for (const char *nombre : {"Sopa", "Gazpacho"}) {
+        retype(item->platoNombre(), nombre);
+        retype(item->platoPrecio(), "5");
+        click(item->addPlatoButton());
+    }
+    const QString unmarked = sendAndTakeBody();
+    mark(item, 0, {"Gluten", "Apio"});
+    mark(item, 1, {"Sulfitos"});
+    mark(item, 1, {}); // all unchecked again: the record is as before any mark
+    EXPECT_EQ(item->line(0)->marks()->text(), "GLU · API");
+    EXPECT_FALSE(item->line(1)->marks()->isVisible());
+    EXPECT_EQ(
+        s->menuRecord()["tiposPlato"][0]["platos"].dump(),
+        R"([{"nombre":"Sopa","precio":"5","alergenos":["Gluten","Apio"]},{"nombre":"Gazpacho","precio":"5"}])");
+    EXPECT_EQ(sendAndTakeBody(), unmarked);
+
+    // the sent menu keeps them, and so does the draft
+    MenuShelf shelf = shelfOf("bar-m");
+    ASSERT_FALSE(shelf.sent.empty());
+    EXPECT_EQ(shelf.sent.front().menu["tiposPlato"][0]["platos"][0]["alergenos"].dump(),
+              R"(["Gluten","Apio"])");
+    mark(item, 1, {"Huevos"});
+    const Json composed = s->menuRecord();
+    s = open("bar-m"); // closing keeps the draft
+    shelf = shelfOf("bar-m");
+    EXPECT_EQ(shelf.draft["tiposPlato"].dump(), composed["tiposPlato"].dump());
+
+    // both come back with the menu used again
+    click(s->recuperarButton());
+    EXPECT_EQ(s->menuRecord()["tiposPlato"].dump(), composed["tiposPlato"].dump());
+    EXPECT_EQ(s->item(0)->line(0)->marks()->text(), "GLU · API");
+    EXPECT_EQ(s->item(0)->line(1)->marks()->text(), "HUE");
+    s = open("bar-m");
+    click(s->usarButton());
+    EXPECT_EQ(
+        s->menuRecord()["tiposPlato"][0]["platos"].dump(),
+        R"([{"nombre":"Sopa","precio":"5","alergenos":["Gluten","Apio"]},{"nombre":"Gazpacho","precio":"5"}])");
+    EXPECT_EQ(s->item(0)->line(0)->marks()->accessibleName(), "Alérgenos: Gluten, Apio");
+}
+
+TEST_F(DishesRemembered, AnOlderFileWithoutMarksReadsAsBefore)
+{
+    const QByteArray older =
+        R"({"borrador":{"guardado":"2026-12-15T08:00:00.000Z","menu":{"nombre":"Viejo","tiposPlato":[{"nombre":"Primeros","platos":[{"nombre":"Sopa","precio":"5"}]}]}},)"
+        R"("enviados":[{"enviado":"2026-12-14T08:00:00.000Z","fecha":"","menu":{"nombre":"Antiguo","tiposPlato":[{"nombre":"Segundos","platos":[{"nombre":"Merluza","precio":"12"}]}],"fecha":"","idBar":"bar-o"}}]})";
+    const QString path = MenuLibrary(Json("bar-o")).path();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(older);
+    file.close();
+
+    MenusState *s = open("bar-o");
+    EXPECT_FALSE(QFile::exists(path + ".bad"));
+    ASSERT_TRUE(s->recuperarButton()->isVisible());
+    click(s->usarButton());
+    EXPECT_EQ(
+        s->menuRecord().dump(),
+        R"({"nombre":"Antiguo","tiposPlato":[{"nombre":"Segundos","platos":[{"nombre":"Merluza","precio":"12"}]}]})");
+    EXPECT_EQ(s->item(0)->line(0)->marks(), nullptr);
+    type(s->item(0)->platoNombre(), "SOP");
+    EXPECT_EQ(proposals(s->platosCompleter()), QStringList{"Sopa"});
+}
+
+TEST(DishMemory, FoldedTextIgnoresCaseAndAccents)
+{
+    EXPECT_EQ(menus::foldedText("MERLÚZA à la Plancha"), "merluza a la plancha");
+    EXPECT_EQ(menus::foldedText("Caña"), "cana");
+    EXPECT_EQ(menus::foldedText("Lácteos"), menus::foldedText("LACTEOS"));
+}
+
+} // namespace

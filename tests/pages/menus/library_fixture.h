@@ -1,0 +1,30 @@
+#pragma once
+
+// The menu library in the run's own test data folder, emptied before each test, and a scripted service
+// whose replies are numbered ("recibido 1", "recibido 2", ...), so a test can wait for each send's.
+#include "providers/menu_library.h"
+#include "providers/scripted_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+
+class LibraryFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    void SetUp() override
+    {
+        MenuLibrary::finishWrites();
+        QDir(MenuLibrary::folder()).removeRecursively();
+        std::vector<ScriptedServer::Reply> replies;
+        for (int n = 1; n <= 30; ++n)
+            replies.push_back(
+                {200, "application/json",
+                 R"({"status":"success","mensaje":"recibido )" + QByteArray::number(n) + "\"}"});
+        m_server.script(std::move(replies));
+    }
+
+    ScriptedServer m_server;
+};
