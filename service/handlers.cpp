@@ -1,5 +1,7 @@
 #include "handlers.h"
 
+#include "utils/json_nesting.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -35,31 +37,6 @@ Reply success(const std::string &mensaje, const char *payloadKey = nullptr, Json
     if (payloadKey)
         body[payloadKey] = std::move(payload);
     return {200, std::move(body)};
-}
-
-// Nesting is limited before parsing, so that writing a stored record back can never run out of stack.
-bool nestedTooDeep(std::string_view text)
-{
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxDepth)
-                return true;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return false;
 }
 
 const std::string &textMember(const Json &obj, const char *key)
@@ -287,7 +264,8 @@ Reply Handlers::handle(const Request &request)
 
         if (request.body.size() > kMaxBody)
             throw Refusal{413, "La petición es demasiado grande (máximo 1 MiB)"};
-        if (nestedTooDeep(request.body))
+        // limited before parsing, so that writing a stored record back can never run out of stack
+        if (nestedDeeperThan(request.body, kMaxDepth))
             throw Refusal{400, "El cuerpo de la petición está anidado demasiado hondo"};
         const Json body = Json::parse(request.body, nullptr, false);
         if (body.is_discarded())

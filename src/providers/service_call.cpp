@@ -1,11 +1,12 @@
 #include "providers/service_call.h"
 
 #include "providers/http_post.h"
+#include "utils/json_nesting.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 
 #include <QCoreApplication>
-#include <QPromise>
+#include <QFutureInterface>
 #include <QStringDecoder>
 #include <QThreadPool>
 
@@ -63,7 +64,8 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
 // thousands of levels deep would overflow the stack. Parsing itself does not recurse.
 constexpr int kMaxDepth = 100;
 
-Json payloadList(const CallSpec &callSpec, const Json &reply)
+// The payload list inside `reply`, checked, for the caller to move out: a list may be megabytes.
+Json &payloadList(const CallSpec &callSpec, Json &reply)
 {
     const auto it = reply.find(callSpec.payloadKey);
     const QString key = QString::fromLatin1(callSpec.payloadKey);
@@ -83,18 +85,11 @@ Json payloadList(const CallSpec &callSpec, const Json &reply)
 
 Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body)
 {
-    const QString text = decodeBody(contentType, body);
-    int depth = 0;
-    Json reply = Json::parse(
-        toStd(text),
-        [&depth](int d, Json::parse_event_t, const Json &) {
-            depth = std::max(depth, d);
-            return true;
-        },
-        false);
+    const std::string text = toStd(decodeBody(contentType, body));
+    Json reply = Json::parse(text, nullptr, false);
     if (reply.is_discarded())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
-    if (depth > kMaxDepth)
+    if (nestedDeeperThan(text, kMaxDepth))
         throw ServiceError(callSpec.path,
                            QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
     if (!reply.is_object())
@@ -115,16 +110,44 @@ Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const 
     case ResultShape::WholeReply:
         return reply;
     case ResultShape::List:
-        return payloadList(callSpec, reply);
+        return std::move(payloadList(callSpec, reply));
     case ResultShape::FirstRecord:
         break;
     }
-    Json first = payloadList(callSpec, reply).front();
+    Json first = std::move(payloadList(callSpec, reply).front());
     first["mensaje"] = *mensaje;
     return first;
 }
 
 namespace {
+
+// One call's result to come. Not a QPromise: in Qt 6.4 QFuture::takeResult() resets the shared state,
+// and a QPromise destroyed after that finishes it once more and runs its continuations again.
+class PendingResult
+{
+public:
+    PendingResult() { m_d.reportStarted(); }
+    ~PendingResult()
+    {
+        // a call dropped unanswered (the application quitting) still ends
+        if (!m_finished) {
+            m_d.reportCanceled();
+            finish();
+        }
+    }
+    QFuture<Json> future() { return m_d.future(); }
+    void addResult(Json result) { m_d.reportAndMoveResult(std::move(result)); }
+    void setException(const std::exception_ptr &e) { m_d.reportException(e); }
+    void finish()
+    {
+        m_finished = true;
+        m_d.reportFinished();
+    }
+
+private:
+    QFutureInterface<Json> m_d;
+    bool m_finished = false;
+};
 
 ServiceError transportError(const QString &path, const HttpReply &reply)
 {
@@ -135,7 +158,7 @@ ServiceError transportError(const QString &path, const HttpReply &reply)
     return ServiceError(path, cause.arg(reply.error), reply.failure);
 }
 
-void complete(const CallSpec &callSpec, const HttpReply &reply, std::shared_ptr<QPromise<Json>> promise)
+void complete(const CallSpec &callSpec, const HttpReply &reply, std::shared_ptr<PendingResult> promise)
 {
     if (reply.status != 0 && callSpec.statusLine)
         applog::console(QStringLiteral("Status code: %1").arg(reply.status));
@@ -175,8 +198,7 @@ ServiceClient::ServiceClient(SessionStore &session, QString baseUrl, HttpLimits 
 
 QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request) const
 {
-    auto promise = std::make_shared<QPromise<Json>>();
-    promise->start();
+    auto promise = std::make_shared<PendingResult>();
     QFuture<Json> result = promise->future();
     // Encoded now: the request carries the record as it is when the call starts.
     QByteArray body = QByteArray::fromStdString(request.dump(-1, ' ', false, Json::error_handler_t::replace));

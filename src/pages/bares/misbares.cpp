@@ -9,6 +9,7 @@
 #include "utils/lazy_column.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
+#include "utils/off_thread.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
@@ -17,7 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <string_view>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -36,8 +38,11 @@ const EditEntry kEditFields[] = {
 };
 
 const std::pair<const char *, const char *> kDetailLines[] = {
-    {"tel: ", "tel"},           {"dirección: ", "address"}, {"CP: ", "cp"},
-    {"provincia: ", "provincia"}, {"municipio: ", "municipio"},
+    {"tel: ", "tel"},
+    {"dirección: ", "address"},
+    {"CP: ", "cp"},
+    {"provincia: ", "provincia"},
+    {"municipio: ", "municipio"},
 };
 
 // A member as the list shows it; a member the record lacks shows as nothing.
@@ -63,9 +68,47 @@ QFont boldFont(int pixelSize)
     return f;
 }
 
+// What tells bars apart for their buttons' names.
+QString nameKey(const Json &bar)
+{
+    return shownValue(bar, "nombre").trimmed();
+}
+
+// A listing as the screen takes it, readied off the UI thread: at the size cap, counting the names
+// alone takes longer than a frame. Moved, never copied, on its way to the screen; it travels behind
+// a pointer, as a QFuture's takeResult() in Qt 6.4 races with the continuation that made the result.
+struct Listing
+{
+    Json bares = Json::array();
+    QHash<QString, int> nameUses;
+    std::optional<QString> refused; // a refused listing's message
+
+    Listing() = default;
+    Listing(Listing &&) = default;
+    Listing &operator=(Listing &&) = default;
+    Listing(const Listing &) = delete;
+};
+
+std::shared_ptr<Listing> ready(Json lista)
+{
+    auto listing = std::make_shared<Listing>();
+    // a refused listing is a list holding only its message: show that, list nothing
+    if (lista.size() == 1 && isFailure(lista[0])) {
+        listing->refused = textMember(lista[0], "mensaje");
+        return listing;
+    }
+    for (const Json &bar : lista)
+        ++listing->nameUses[nameKey(bar)];
+    listing->bares = std::move(lista);
+    return listing;
+}
+
 } // namespace
 
-ScreenState *Misbares::createState(const QVariantMap &) { return new MisbaresState; }
+ScreenState *Misbares::createState(const QVariantMap &)
+{
+    return new MisbaresState;
+}
 
 MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client))
 {
@@ -105,6 +148,11 @@ MisbaresState::MisbaresState(ServiceClient client) : controller(std::move(client
     getObjFromStorage();
 }
 
+MisbaresState::~MisbaresState()
+{
+    destroyOffThread(std::move(listaBares), std::move(m_nameUses));
+}
+
 QWidget *MisbaresState::_editForm()
 {
     m_editForm = new QWidget;
@@ -126,9 +174,11 @@ QWidget *MisbaresState::_editForm()
         connect(f, &FormField::textEdited, this, [this, key = field.key](const QString &text) {
             if (barEditRow)
                 setState([&] {
-                    listaBares[*barEditRow][key] = toStd(text);
+                    Json &entry = listaBares[*barEditRow];
+                    const QString before = nameKey(entry);
+                    entry[key] = toStd(text);
+                    nameChanged(*barEditRow, before);
                     m_changedRows.push_back(*barEditRow);
-                    m_namesChanged = m_namesChanged || std::string_view(key) == "nombre";
                 });
         });
         connect(f, &FormField::submitted, this, [this] { m_actualizar->press(); });
@@ -156,28 +206,32 @@ FormField *MisbaresState::editField(const char *key) const
 
 void MisbaresState::getObjFromStorage()
 {
-    live::then(
-        track(controller.baresProvider.session().readUser()), this, [this](const std::optional<Json> &user) {
-            if (!user)
-                return;
-            setState([&] { objUser = *user; });
-            live::onFailed<ServiceError>(live::then(track(controller.misbares(objUser)), this,
-                                                    [this](const Json &lista) {
-                                                        // a refused listing is a list holding only its
-                                                        // message: show that, list nothing
-                                                        const bool refused =
-                                                            lista.size() == 1 && isFailure(lista[0]);
-                                                        setState([&] {
-                                                            if (refused)
-                                                                mensaje = textMember(lista[0], "mensaje");
-                                                            else
-                                                                listaBares = lista;
-                                                        });
-                                                        if (refused)
-                                                            a11y::announce(m_messageLine);
-                                                    }),
-                                         this, [this](const ServiceError &e) { showCallFailure(e); });
-        });
+    live::then(track(controller.baresProvider.session().readUser()), this,
+               [this](const std::optional<Json> &user) {
+                   if (!user)
+                       return;
+                   setState([&] { objUser = *user; });
+                   // no context: runs where the reply was decoded, off the UI thread
+                   auto listing = track(controller.misbares(objUser)).then([](QFuture<Json> lista) {
+                       return ready(lista.takeResult());
+                   });
+                   live::onFailed<ServiceError>(
+                       live::then(std::move(listing), this,
+                                  [this](const std::shared_ptr<Listing> &listing) {
+                                      const bool refused = listing->refused.has_value();
+                                      setState([&] {
+                                          if (refused)
+                                              mensaje = *listing->refused;
+                                          else
+                                              destroyOffThread(
+                                                  std::exchange(listaBares, std::move(listing->bares)),
+                                                  std::exchange(m_nameUses, std::move(listing->nameUses)));
+                                      });
+                                      if (refused)
+                                          a11y::announce(m_messageLine);
+                                  }),
+                       this, [this](const ServiceError &e) { showCallFailure(e); });
+               });
 }
 
 MisbaresState::BarItem MisbaresState::barItem(size_t row)
@@ -219,7 +273,6 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
 
 void MisbaresState::misBares()
 {
-    countBarNames();
     m_items.assign(listaBares.size(), BarItem{});
     m_list->reset(int(listaBares.size()));
 }
@@ -238,11 +291,16 @@ void MisbaresState::showBar(size_t row)
     nameBarButtons(row);
 }
 
-void MisbaresState::countBarNames()
+// Keeps the count of each name current without counting the list again.
+void MisbaresState::nameChanged(size_t row, const QString &before)
 {
-    m_nameUses.clear();
-    for (const Json &bar : listaBares)
-        ++m_nameUses[shownValue(bar, "nombre").trimmed()];
+    const QString after = nameKey(listaBares[row]);
+    if (after == before)
+        return;
+    if (--m_nameUses[before] <= 0)
+        m_nameUses.remove(before);
+    ++m_nameUses[after];
+    m_renamed << before << after;
 }
 
 // Each bar's buttons say which bar they act on; what they show stays as it is.
@@ -280,7 +338,8 @@ void MisbaresState::actualizar()
 void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &sent)
 {
     live::onFailed<ServiceError>(live::then(std::move(result), this,
-                                            [this, row, sent](const Json &updated) {
+                                            [this, row, sent](QFuture<Json> reply) {
+                                                Json updated = reply.takeResult();
                                                 setState([&] {
                                                     mensaje = textMember(updated, "mensaje");
                                                     // a refused update leaves the bar as it was
@@ -290,15 +349,16 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                                                     // typed while the update travelled stays, as the fields
                                                     // still show it
                                                     Json &entry = listaBares[row];
-                                                    Json merged = updated;
+                                                    Json merged = std::move(updated);
                                                     for (const auto &[key, value] : entry.items()) {
                                                         const auto before = sent.find(key);
                                                         if (before == sent.end() || *before != value)
                                                             merged[key] = value;
                                                     }
+                                                    const QString before = nameKey(entry);
                                                     entry = std::move(merged);
+                                                    nameChanged(row, before);
                                                     m_changedRows.push_back(row);
-                                                    m_namesChanged = true;
                                                 });
                                                 a11y::announce(m_messageLine);
                                             }),
@@ -330,12 +390,13 @@ void MisbaresState::refresh()
     // a new list shows its items as they are built; a keystroke touches only the bar under edit
     if (m_items.size() != listaBares.size())
         misBares();
-    if (m_namesChanged) {
-        // a changed name may make another bar's name shared, or no longer shared
-        m_namesChanged = false;
-        countBarNames();
+    if (!m_renamed.isEmpty()) {
+        // a changed name may make another bar's name shared, or no longer shared; bars not built yet
+        // are named when they are
         for (size_t row = 0; row < m_items.size(); ++row)
-            nameBarButtons(row);
+            if (m_items[row].box && m_renamed.contains(nameKey(listaBares[row])))
+                nameBarButtons(row);
+        m_renamed.clear();
     }
     for (size_t row : m_changedRows) {
         if (row < m_items.size() && m_items[row].box) {

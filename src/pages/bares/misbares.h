@@ -6,6 +6,7 @@
 #include "utils/widgets.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -28,6 +29,7 @@ class MisbaresState : public ScreenState
     Q_OBJECT
 public:
     explicit MisbaresState(ServiceClient client = ServiceClient());
+    ~MisbaresState() override;
 
     // What one bar of the list shows. A bar's widgets are built once it comes near the part in view:
     // until then its item holds null pointers.
@@ -61,7 +63,7 @@ private:
     void misBares();
     BarItem barItem(size_t row);
     void showBar(size_t row);
-    void countBarNames();
+    void nameChanged(size_t row, const QString &before);
     void nameBarButtons(size_t row);
     void editar(size_t row);
     void borrar(size_t row);
@@ -86,6 +88,8 @@ private:
     std::vector<BarItem> m_items;
     // entries changed since the last refresh: only their items are brought up to date
     std::vector<size_t> m_changedRows;
-    bool m_namesChanged = false; // a bar's name among them: every bar's buttons may need new names
+    // names that a bar took or left since the last refresh: the bars that bear them may need their
+    // buttons named anew
+    QStringList m_renamed;
     QHash<QString, int> m_nameUses; // how many listed bars share each name, for their buttons' names
 };

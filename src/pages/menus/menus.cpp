@@ -29,6 +29,8 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using menus::MenuEdit;
 using menus::TipoPlatoItem;
 
@@ -115,15 +117,15 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
         MenuShelf shelf;
         menus::RememberedLists lists;
     };
-    // what to propose is gathered on the library's thread, off the keys' way; the screen is kept while
-    // it reads, so one covered at once is not released under it
+    // what to propose is gathered on the library's thread, off the keys' way; it travels behind a
+    // pointer, as takeResult() on a continuation's future races with that continuation in Qt 6.4. The
+    // screen is kept while it reads, so one covered at once is not released under it.
     auto kept = m_library.read().then([](const MenuShelf &shelf) {
-        return Kept{shelf, menus::remember(shelf)};
+        return std::make_shared<Kept>(Kept{shelf, menus::remember(shelf)});
     });
-    live::then(track(std::move(kept)), this, [this](QFuture<Kept> done) {
-        Kept k = done.takeResult();
-        showReuse(k.shelf);
-        remembered(std::move(k.lists));
+    live::then(track(std::move(kept)), this, [this](const std::shared_ptr<Kept> &k) {
+        showReuse(k->shelf);
+        remembered(std::move(k->lists));
     });
 }
 

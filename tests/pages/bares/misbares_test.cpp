@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,50 @@ TEST(Misbares, LongListBuildsWhatIsInViewAndTabWalksEveryBarInOrder)
     EXPECT_EQ(last.lines[2]->text(), QStringLiteral("CP: 09001"));
     EXPECT_FALSE(last.nombre->visibleRegion().isEmpty());
     EXPECT_LT(built(), 100) << "not every bar on the way";
+}
+
+// A list of many bars through the real call: the first bars show, and the last one once scrolled to;
+// bars of one name are told apart across the whole list, and the window answers a timer meanwhile.
+TEST(Misbares, ManyBarsShowFirstAndLastWhileTheWindowAnswers)
+{
+    constexpr int kBars = 20000;
+    Json bares = Json::array();
+    for (int i = 0; i < kBars; ++i)
+        bares.push_back({{"_id", "b" + std::to_string(i)},
+                         {"nombre", "Bar " + std::to_string(i)},
+                         {"tel", "947111222"},
+                         {"cp", "09001"}});
+    bares.front()["nombre"] = bares.back()["nombre"] = "Casa Pepe";
+    ScriptedServer server;
+    const Json reply{{"status", "success"}, {"mensaje", "ok"}, {"bares", bares}};
+    server.script({{200, "application/json", QByteArray::fromStdString(reply.dump())}});
+    MemorySession session;
+    session.data->entries.insert(SessionStore::kUserKey, QStringLiteral(R"({"_id":"u1"})"));
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    auto s = openScreen(ServiceClient(session.store, QString::fromLatin1(server.baseUrl())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s->items().empty() && s->items()[0].box; }, 30000));
+    EXPECT_GT(ticks, 0) << "the timer ran while the list came";
+    EXPECT_EQ(s->items().size(), size_t(kBars));
+    EXPECT_EQ(s->items()[0].nombre->text(), " Casa Pepe");
+    EXPECT_EQ(s->items()[0].editar->accessibleName(), "Editar Casa Pepe (1)");
+    EXPECT_FALSE(s->items()[0].nombre->visibleRegion().isEmpty());
+
+    QScrollBar *scroll = s->findChild<QScrollArea *>(QStringLiteral("misbaresScroll"))->verticalScrollBar();
+    const int ticksAtTheEnd = ticks;
+    // to the end, again as long as the body's length is still being laid out
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            scroll->setValue(scroll->maximum());
+            return s->items().back().box && ticks > ticksAtTheEnd;
+        },
+        10000));
+    const MisbaresState::BarItem &last = s->items().back();
+    EXPECT_EQ(shown(last), QStringList({" Casa Pepe", "tel: 947111222", "dirección: ", "CP: 09001",
+                                        "provincia: ", "municipio: "}));
+    EXPECT_EQ(last.borrar->accessibleName(), QStringLiteral("Borrar Casa Pepe (%1)").arg(kBars));
+    EXPECT_FALSE(last.nombre->visibleRegion().isEmpty());
 }
