@@ -5,6 +5,7 @@
 #include "my_app.h"
 #include "pages/menus/dish_memory.h"
 #include "pages/menus/menu_items.h"
+#include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
 #include "providers/menu_library.h"
 #include "utils/icons.h"
@@ -223,6 +224,17 @@ void BM_KeyInRememberedDishName(benchmark::State &st)
     typeInto(st, s, item->platoNombre());
 }
 
+// "GUARDAR PDF"'s work, on its pool thread: the printed menu laid out, paginated and written.
+void BM_WriteMenuPdf(benchmark::State &st)
+{
+    const Json menu = composer(int(st.range(0)))->menuRecord();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("menu.pdf"));
+    for (auto _ : st)
+        if (!menus::writeMenuPdf(menu, QStringLiteral("Bar Tito"), path).isEmpty())
+            st.SkipWithError("not written");
+}
+
 // "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes: to the repainted window (all:0), and until
 // the items of all dish types stand, built a few per turn of the event loop, and are painted (all:1).
 void BM_UseSentMenu(benchmark::State &st)
@@ -262,6 +274,7 @@ BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInRememberedDishName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMenuPdf)->Arg(10)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposerUntilReuseRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UseSentMenu)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QListWidget>
-
-class QAbstractButton;
+#include <QPointer>
 
 namespace menus {
 
@@ -27,7 +27,8 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
-    QAbstractButton *m_button = nullptr;
+    // the dish's line may go while the list is open or as the screen closes
+    QPointer<QAbstractButton> m_button;
     bool m_filling = false;
 };
 
