@@ -20,8 +20,12 @@ def load_bench(name):
     path = results / f"{name}.json"
     if not path.exists():
         return {}
+    try:
+        benchmarks = json.loads(path.read_text()).get("benchmarks", [])
+    except json.JSONDecodeError:  # the benchmark stopped half-way
+        return {}
     runs, medians = {}, {}
-    for b in json.loads(path.read_text()).get("benchmarks", []):
+    for b in benchmarks:
         if b.get("error_occurred"):
             continue
         # the name as the source gives it: without the run settings Google Benchmark appends

@@ -96,6 +96,10 @@ void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
         while (QTcpSocket *socket = silent.nextPendingConnection())
             held << socket; // read nothing, answer nothing
     });
+    // Qt's engine opens a few connections to one server at a time (six); the other calls wait in it,
+    // hanging as well. Going on once no connection has come for a while.
+    QTimer wake;
+    wake.start(50);
     MemorySession session;
     UserProvider users(
         ServiceClient(session.store, QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
@@ -103,8 +107,16 @@ void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
     QList<QFuture<Json>> calls;
     for (int i = 0; i < state.range(0); ++i)
         calls << users.registroMap(form);
-    while (held.size() < state.range(0))
+    QElapsedTimer quiet;
+    quiet.start();
+    for (qsizetype seen = 0; held.size() < state.range(0) && quiet.elapsed() < 1000;) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (held.size() != seen) {
+            seen = held.size();
+            quiet.restart();
+        }
+    }
+    wake.stop();
 
     double worst = 0;
     for (auto _ : state) {
@@ -119,7 +131,9 @@ void BM_EventLoopTurnWithHangingCalls(benchmark::State &state)
     }
     state.counters["worst_us"] = worst;
 
-    // The service drops them; every call must end before the next benchmark.
+    // The service drops them and goes, so that those still waiting in the engine fail at once; every
+    // call must end before the next benchmark.
+    silent.close();
     qDeleteAll(held);
     for (const QFuture<Json> &call : calls)
         waitFor(call);
