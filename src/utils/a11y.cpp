@@ -141,16 +141,6 @@ bool focusFirstControl(QWidget *w)
     return false;
 }
 
-void tabAfter(QWidget *after, QWidget *w)
-{
-    for (QWidget *stop : w->findChildren<QWidget *>()) {
-        if (!(stop->focusPolicy() & Qt::TabFocus) || stop->focusProxy())
-            continue;
-        QWidget::setTabOrder(after, stop);
-        after = stop;
-    }
-}
-
 void announce(QWidget *w)
 {
     const auto *label = qobject_cast<QLabel *>(w);

@@ -29,9 +29,6 @@ void titled(QWidget *w, const QString &title);
 // Gives the focus to the first control inside `w` that Tab reaches; false when there is none.
 bool focusFirstControl(QWidget *w);
 
-// Puts the controls inside `w` that Tab reaches right after `after`, in the order they were made.
-void tabAfter(QWidget *after, QWidget *w);
-
 // Sets `w`'s accessible name unless it already has it: each change is an event for a screen reader.
 void setName(QWidget *w, const QString &name);
 

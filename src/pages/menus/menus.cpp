@@ -493,14 +493,6 @@ void MenusState::appendItem(int i)
     TipoPlatoItem *item = tipoPlatoItem(i);
     m_items.push_back(item);
     m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
-    // Tab reaches it where it shows: after the item above, or after the dish-type entry
-    QWidget *above = m_items.size() > 1 ? m_items[m_items.size() - 2] : nullptr;
-    QWidget *after = m_addTipoPlato;
-    if (above)
-        for (QWidget *w = above->nextInFocusChain(); w != above && above->isAncestorOf(w);
-             w = w->nextInFocusChain())
-            after = w;
-    a11y::tabAfter(after, item);
 }
 
 void MenusState::applyListEdit(const ListEdit &edit)
