@@ -136,8 +136,8 @@ TEST(Heard, OpeningAScreenNamesItAndFocusesItsFirstControl)
         ASSERT_NE(focused(), nullptr);
         EXPECT_TRUE(s->isAncestorOf(focused()));
         // on the screen's own first control, not the app bar's
-        if (opensOnAField)
-            EXPECT_TRUE(qobject_cast<QLineEdit *>(focused()) && s->frame()->body()->isAncestorOf(focused()));
+        EXPECT_TRUE(!opensOnAField ||
+                    (qobject_cast<QLineEdit *>(focused()) && s->frame()->body()->isAncestorOf(focused())));
     }
 }
 
