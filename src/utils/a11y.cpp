@@ -2,11 +2,100 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace a11y {
+
+namespace {
+
+const QLatin1String kNoticeName("screenReaderNotice");
+const char kPanelProperty[] = "a11yPanel";
+constexpr int kNoticeMs = 4000;
+
+// Qt 6.4 passes neither an alert event nor a name or description change of an unfocused object on
+// to AT-SPI; an object of the notification role that becomes showing is what Orca speaks by itself.
+QAccessibleInterface *noticeInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QWidget") && object && object->objectName() == kNoticeName)
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
+}
+
+// A plain widget is a filler, which Orca passes over even when it has a name; a named panel it
+// speaks once, as the focus moves into it from outside.
+QAccessibleInterface *panelInterface(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(kPanelProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
+    return nullptr;
+}
+
+// Qt 6.4 tells of a text field's caret and selection, which the field sets as it takes the focus,
+// before it tells of the focus; Orca 43 then takes the field as focused without a word. The field
+// takes the focus one turn later, after Qt has told of it.
+class FocusBeforeCaret : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (!field || event->type() != QEvent::FocusIn || m_delivering || !QAccessible::isActive())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        QTimer::singleShot(0, field, [this, field, reason] {
+            if (!field->hasFocus())
+                return;
+            QFocusEvent focusIn(QEvent::FocusIn, reason);
+            m_delivering = true;
+            QCoreApplication::sendEvent(field, &focusIn);
+            m_delivering = false;
+        });
+        return true;
+    }
+
+private:
+    bool m_delivering = false;
+};
+
+void installFactories()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(noticeInterface);
+        QAccessible::installFactory(panelInterface);
+        qApp->installEventFilter(new FocusBeforeCaret);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// One object per message: Orca reads an object's name only when it gets to the event, so a second
+// message on the same object would be heard in place of the first.
+QWidget *newNotice(QWidget *window, const QString &text)
+{
+    installFactories();
+    // the ones before are no longer on screen, but stay until Orca has read them
+    for (QWidget *older : window->findChildren<QWidget *>(kNoticeName, Qt::FindDirectChildrenOnly))
+        older->hide();
+    // named before it has a parent: its interface is made once, on the first look
+    auto *notice = new QWidget;
+    notice->setObjectName(kNoticeName);
+    notice->setAccessibleName(text);
+    notice->setParent(window);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setFocusPolicy(Qt::NoFocus);
+    notice->setGeometry(0, 0, 1, 1);
+    // gone with what it said: flat review finds no old message
+    QTimer::singleShot(kNoticeMs, notice, &QObject::deleteLater);
+    return notice;
+}
+
+} // namespace
 
 QLabel *plainText(QLabel *label)
 {
@@ -25,10 +114,37 @@ bool pressOnReturn(QAbstractButton *button, QKeyEvent *e)
     return true;
 }
 
+void say(QWidget *context, const QString &text)
+{
+    const QString spoken = text.simplified();
+    if (!context || spoken.isEmpty())
+        return;
+    newNotice(context->window(), spoken)->show();
+}
+
+void titled(QWidget *w, const QString &title)
+{
+    installFactories();
+    w->setProperty(kPanelProperty, true);
+    setName(w, title);
+}
+
+bool focusFirstControl(QWidget *w)
+{
+    for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+        if (w->isAncestorOf(next) && next->isVisibleTo(w) && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void announce(QWidget *w)
 {
-    QAccessibleEvent alert(w, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    const auto *label = qobject_cast<QLabel *>(w);
+    say(w, label ? label->text() : w->accessibleName());
 }
 
 void setName(QWidget *w, const QString &name)

@@ -17,8 +17,17 @@ QLabel *plainText(QLabel *label);
 // Return and Enter press a focused button, as Space does; true when `e` was taken.
 bool pressOnReturn(QAbstractButton *button, QKeyEvent *e);
 
-// Tells a screen reader that `w` now shows something to hear, without moving the focus.
+// Has a screen reader speak, once and without moving the focus, the text `w` now shows (a label's
+// text, otherwise its accessible name).
 void announce(QWidget *w);
+// The same for `text`, in the window of `context`.
+void say(QWidget *context, const QString &text);
+
+// Makes `w` a panel that a screen reader names by `title` as the focus enters it; call it before `w`
+// is shown.
+void titled(QWidget *w, const QString &title);
+// Gives the focus to the first control inside `w` that Tab reaches; false when there is none.
+bool focusFirstControl(QWidget *w);
 
 // Sets `w`'s accessible name unless it already has it: each change is an event for a screen reader.
 void setName(QWidget *w, const QString &name);

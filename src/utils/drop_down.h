@@ -21,4 +21,5 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 };

@@ -98,14 +98,21 @@ bool FormField::validate()
     return error.isEmpty();
 }
 
-QString FormField::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
+QString FormField::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
 
 bool validateForm(std::initializer_list<FormField *> fields)
 {
-    bool valid = true;
+    QStringList errors;
     for (FormField *f : fields)
-        valid = f->validate() && valid;
-    return valid;
+        if (!f->validate())
+            errors << f->errorText();
+    // heard together: one message would cut the one before it short
+    if (!errors.isEmpty())
+        a11y::say(*fields.begin(), errors.join(QStringLiteral(". ")));
+    return errors.isEmpty();
 }
 
 QLabel *makeMessageLine()

@@ -7,12 +7,15 @@
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
 
+#include <QAccessibleWidget>
 #include <QFutureWatcher>
 #include <QPixmapCache>
 #include <QVBoxLayout>
 
 ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
 {
+    // named by its title when it is opened
+    a11y::titled(this, QString());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_frame = new ScreenFrame(this);
@@ -50,8 +53,26 @@ void ScreenState::showReplyMessage(QFuture<Json> result, QString *mensaje, QWidg
                                  this, [this](const ServiceError &e) { showCallFailure(e); });
 }
 
+namespace {
+
+// Qt makes a stack of pages a layered pane, which Orca names at every move of the focus into it;
+// the stack only holds the screens, so it is a filler that Orca passes over.
+QAccessibleInterface *navigatorInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Navigator") && object)
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
+    return nullptr;
+}
+
+} // namespace
+
 Navigator::Navigator(RouteTable routes, QWidget *parent) : QStackedWidget(parent), m_routes(std::move(routes))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(navigatorInterface);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("navigator"));
 }
 
@@ -72,6 +93,11 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
         });
         if (covered && !covered->hasPendingCalls())
             release(covered);
+        // heard as the focus enters it: its title, then its first control
+        if (state->accessibleName().isEmpty())
+            state->setAccessibleName(state->frame()->title());
+        if (!(state->frame()->body() && a11y::focusFirstControl(state->frame()->body())))
+            a11y::focusFirstControl(state);
         emit pushed(route, state);
         return state;
     }
@@ -88,7 +114,10 @@ void Navigator::release(ScreenState *state)
     QPixmapCache::clear();
 }
 
-ScreenState *Navigator::top() const { return qobject_cast<ScreenState *>(currentWidget()); }
+ScreenState *Navigator::top() const
+{
+    return qobject_cast<ScreenState *>(currentWidget());
+}
 
 Navigator *Navigator::of(const QWidget *w)
 {

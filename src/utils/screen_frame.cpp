@@ -58,7 +58,10 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     m_snackTimer = new QTimer(this);
     m_snackTimer->setSingleShot(true);
     m_snackTimer->setInterval(kSnackBarMs);
-    connect(m_snackTimer, &QTimer::timeout, m_snackBox, &QWidget::hide);
+    connect(m_snackTimer, &QTimer::timeout, this, [this] {
+        m_snackBox->hide();
+        m_snack->clear();
+    });
 }
 
 void ScreenFrame::setAppBar(QWidget *bar)
@@ -113,7 +116,16 @@ void ScreenFrame::closeDrawer()
         m_focusBeforeDrawer->setFocus(Qt::PopupFocusReason);
 }
 
-bool ScreenFrame::isDrawerOpen() const { return !m_scrim->isHidden(); }
+QString ScreenFrame::title() const
+{
+    const auto *label = m_appBar ? m_appBar->findChild<QLabel *>(QStringLiteral("appbarTitle")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+bool ScreenFrame::isDrawerOpen() const
+{
+    return !m_scrim->isHidden();
+}
 
 void ScreenFrame::showSnackBar(const QString &text)
 {
@@ -122,9 +134,13 @@ void ScreenFrame::showSnackBar(const QString &text)
     m_snackBox->show();
     m_snackBox->raise();
     m_snackTimer->start();
+    a11y::announce(m_snack);
 }
 
-QString ScreenFrame::snackBarText() const { return m_snackBox->isVisible() ? m_snack->text() : QString(); }
+QString ScreenFrame::snackBarText() const
+{
+    return m_snackBox->isVisible() ? m_snack->text() : QString();
+}
 
 ScreenFrame *ScreenFrame::of(const QWidget *w)
 {
@@ -170,7 +186,8 @@ bool ScreenFrame::focusNextPrevChild(bool next)
         return false;
     const qsizetype at = stops.indexOf(QApplication::focusWidget());
     const qsizetype step = next ? 1 : stops.size() - 1;
-    stops[at < 0 ? 0 : (at + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    stops[at < 0 ? 0 : (at + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason
+                                                                  : Qt::BacktabFocusReason);
     return true;
 }
 

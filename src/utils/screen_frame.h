@@ -27,6 +27,9 @@ public:
     void closeDrawer();
     bool isDrawerOpen() const;
     QWidget *drawer() const { return m_drawer; }
+    QWidget *body() const { return m_body; }
+    // The app bar's title, or "" when there is none.
+    QString title() const;
 
     // Shows `text` at the bottom of the screen for four seconds.
     void showSnackBar(const QString &text);

@@ -161,6 +161,7 @@ QWidget *MisbaresState::_editForm()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
+    a11y::titled(m_editForm, QStringLiteral("ACTUALICE SU BAR"));
     auto *heading = new QLabel(QStringLiteral("ACTUALICE SU BAR"));
     heading->setFont(boldFont(20));
     heading->setAlignment(Qt::AlignCenter);
@@ -320,6 +321,8 @@ void MisbaresState::nameBarButtons(size_t row)
 void MisbaresState::editar(size_t row)
 {
     setState([&] { barEditRow = row; });
+    // the focus goes first: a screen reader hears the form and its field, then the text it gets
+    a11y::focusFirstControl(m_editForm);
     // filled on every "Editar", not on refresh: refresh must leave a field being typed in alone
     for (size_t i = 0; i < m_editFields.size(); ++i)
         m_editFields[i]->setText(shownValue(listaBares[row], kEditFields[i].key));
@@ -376,7 +379,8 @@ void MisbaresState::crearMenu(size_t row)
     noteBarName(textMember(listaBares[row], "_id"), textMember(listaBares[row], "nombre"));
     if (Navigator *nav = Navigator::of(this))
         nav->pushNamed(QStringLiteral("menus"),
-                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
+                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")},
+                        {QStringLiteral("bar"), shownValue(listaBares[row], "nombre").trimmed()}});
 }
 
 void MisbaresState::refresh()

@@ -1,5 +1,6 @@
 #include "pages/inicio/inicio.h"
 
+#include "utils/a11y.h"
 #include "utils/icons.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
@@ -133,8 +134,11 @@ QWidget *InicioState::board()
             PieceButton *b = pieces.btnRaya(makeOptions({
                 {QStringLiteral("textButton"), QString()},
                 {QStringLiteral("onPressed"), callback([this, name] {
-                     if (m_winnerText.isEmpty())
-                         buttonpressed(m_turno, name);
+                     if (!m_winnerText.isEmpty())
+                         return;
+                     buttonpressed(m_turno, name);
+                     if (!m_winnerText.isEmpty())
+                         a11y::announce(m_result);
                  })},
             }));
             b->setObjectName(name);

@@ -52,6 +52,8 @@ QWidget *LoginState::build()
 
     m_olvido = account::pageButton(pieces, QStringLiteral("Olvidó su contraseña?"), [this] {
         setState([&] { olvido = QStringLiteral("yes"); });
+        // the pressed button is gone: the focus stays in the form, on the field that appeared
+        m_resetEmail->setFocus(Qt::OtherFocusReason);
     });
     m_olvido->setObjectName(QStringLiteral("olvido"));
     column->addWidget(m_olvido, 0, Qt::AlignHCenter);

@@ -16,6 +16,7 @@
 #include "utils/text_form.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -101,6 +102,10 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     m_draftTimer.setInterval(1000);
     connect(&m_draftTimer, &QTimer::timeout, this, &MenusState::saveDraft);
     frame()->setAppBar(standardAppBar(QStringLiteral("CREAR MENÚ")));
+    // heard as the screen opens: which bar the menu is for
+    const QString bar = m_arguments.value(QStringLiteral("bar")).toString();
+    if (!bar.isEmpty())
+        setAccessibleName(QStringLiteral("CREAR MENÚ para ") + bar);
 
     auto *body = new QWidget;
     auto *centre = new QHBoxLayout(body);
@@ -697,12 +702,21 @@ void MenusState::applyListEdit(const ListEdit &edit)
     case ListEdit::TipoAdded:
         appendItem(edit.i);
         break;
-    case ListEdit::TipoRemoved:
-        menus::retire(m_items.at(size_t(edit.i)));
+    case ListEdit::TipoRemoved: {
+        TipoPlatoItem *gone = m_items.at(size_t(edit.i));
         m_items.erase(m_items.begin() + edit.i);
         for (size_t k = size_t(edit.i); k < m_items.size(); ++k)
             m_items[k]->setPosition(int(k));
+        // the focus stays in the list: on the item that took its place, the one above, or the entry
+        if (gone->isAncestorOf(QApplication::focusWidget())) {
+            QWidget *nearest =
+                m_items.empty() ? nullptr : m_items[std::min(size_t(edit.i), m_items.size() - 1)];
+            if (!nearest || !a11y::focusFirstControl(nearest))
+                m_tipoPlato->setFocus(Qt::OtherFocusReason);
+        }
+        menus::retire(gone);
         break;
+    }
     case ListEdit::TipoRenamed:
         m_items.at(size_t(edit.i))->nameField()->showText(textMember(tipo(edit.i), "nombre"));
         break;

@@ -1,0 +1,188 @@
+// What a screen reader is given to say: each result as a notification of the words shown, a drop-down's
+// choice as its text, each screen as a named panel with the focus on its first control, and the focus
+// kept where the work is.
+#include "a11y/screen_states.h"
+#include "utils/a11y.h"
+
+#include <QAccessible>
+#include <QApplication>
+
+using namespace a11y;
+
+namespace {
+
+// The notifications a screen reader would speak now: showing objects of that role in the window.
+QStringList notices(QWidget *window)
+{
+    QStringList said;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (i && i->role() == QAccessible::Notification && !i->state().invisible)
+            said << i->text(QAccessible::Name);
+    }
+    return said;
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+TEST(Heard, EachResultIsOneNotificationOfTheWordsShown)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QString(Client &)> act; // returns the words shown
+    };
+    const std::vector<Case> cases = {
+        {"the form's errors, together",
+         [](Client &app) {
+             auto *s = app.open<LoginState>(QStringLiteral("login"));
+             click(s->entrarButton());
+             return s->emailField()->errorText() + QStringLiteral(". ") + s->passwordField()->errorText();
+         }},
+        {"the transient message",
+         [](Client &app) {
+             app.top()->frame()->showSnackBar(QStringLiteral("Enviando datos"));
+             return app.top()->frame()->snackBarText();
+         }},
+        {"a reply's message",
+         [](Client &app) {
+             auto *s = app.open<LoginState>(QStringLiteral("login"));
+             type(s->emailField()->edit(), QStringLiteral("nadie@ejemplo.es"));
+             type(s->passwordField()->edit(), QStringLiteral("no-es-esta"));
+             click(s->entrarButton());
+             auto *line = s->findChild<QLabel *>(QStringLiteral("mensaje"));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, kReplyMs));
+             return line->text().trimmed();
+         }},
+        {"the game's winner",
+         [](Client &app) {
+             auto *s = qobject_cast<InicioState *>(app.top());
+             for (int cell : {1, 4, 2, 5, 3})
+                 click(s->cellButton(cell));
+             return s->winnerText();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Client app;
+        const QString shown = c.act(app);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(notices(app.window.get()), QStringList{shown});
+    }
+}
+
+TEST(Heard, EveryMessageHasItsOwnObjectAndNoneStaysBehind)
+{
+    Client app;
+    QWidget *w = app.window.get();
+    say(w, QStringLiteral("Enviando datos"));
+    say(w, QStringLiteral("Bar registrado"));
+    // a screen reader reads each object's name when it gets to it: the first is still there to read
+    QStringList named;
+    for (QWidget *notice : w->findChildren<QWidget *>(QStringLiteral("screenReaderNotice")))
+        named << notice->accessibleName();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("Enviando datos"), QStringLiteral("Bar registrado")}));
+    EXPECT_EQ(notices(w), QStringList{QStringLiteral("Bar registrado")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices(w).isEmpty(); }, ScreenFrame::kSnackBarMs + 2000));
+}
+
+TEST(Heard, ADropDownGivesItsChoiceAsTextAndTellsAnArrowKeysChange)
+{
+    Client app;
+    Account::shared().signIn();
+    auto *s = app.open<BaresState>(QStringLiteral("bares"));
+    ASSERT_NE(s, nullptr);
+    DropDown *list = s->provinceList();
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(list)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("Selecciona una provincia"));
+
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(list, QStringLiteral("MADRID"));
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("MADRID"));
+    // a typed name moves the pop-up's current row, which Orca reads: nothing more to say
+    EXPECT_TRUE(notices(app.window.get()).isEmpty());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(notices(app.window.get()), QStringList{QStringLiteral("Provincia, ") + list->currentText()});
+}
+
+TEST(Heard, OpeningAScreenNamesItAndFocusesItsFirstControl)
+{
+    struct Case
+    {
+        const char *route;
+        const char *title;
+        bool opensOnAField;
+    };
+    const Case screens[] = {
+        {"login", "LOGIN", true},        {"registro", "REGISTRO", true},   {"usuario", "USUARIO", false},
+        {"bares", "Registro bar", true}, {"misbares", "MIS BARES", false},
+    };
+    Client app;
+    // the stack of screens is no layered pane, which Orca would name at every move into it
+    EXPECT_NE(QAccessible::queryAccessibleInterface(app.nav)->role(), QAccessible::LayeredPane);
+    for (const auto &[route, title, opensOnAField] : screens) {
+        SCOPED_TRACE(route);
+        ScreenState *s = app.open<ScreenState>(QString::fromLatin1(route));
+        ASSERT_NE(s, nullptr);
+        QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(s);
+        EXPECT_EQ(panel->role(), QAccessible::Pane);
+        EXPECT_EQ(panel->text(QAccessible::Name), QString::fromUtf8(title));
+        ASSERT_NE(focused(), nullptr);
+        EXPECT_TRUE(s->isAncestorOf(focused()));
+        // on the screen's own first control, not the app bar's
+        EXPECT_TRUE(!opensOnAField ||
+                    (qobject_cast<QLineEdit *>(focused()) && s->frame()->body()->isAncestorOf(focused())));
+    }
+}
+
+TEST(Heard, TheFocusStaysWhereTheWorkIs)
+{
+    {
+        SCOPED_TRACE("forgotten password");
+        Client app;
+        auto *s = app.open<LoginState>(QStringLiteral("login"));
+        click(s->olvidoButton());
+        EXPECT_EQ(focused(), s->resetEmailField()->edit());
+    }
+    {
+        SCOPED_TRACE("Editar, then the composer");
+        Client app;
+        ASSERT_TRUE(reachMyBarsEditing(app));
+        auto *bars = qobject_cast<MisbaresState *>(app.top());
+        EXPECT_TRUE(bars->editForm()->isAncestorOf(focused()));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(bars->editForm())->text(QAccessible::Name),
+                  QStringLiteral("ACTUALICE SU BAR"));
+
+        click(bars->items()[0].crearMenu);
+        auto *s = qobject_cast<MenusState *>(app.top());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(s)->text(QAccessible::Name),
+                  QStringLiteral("CREAR MENÚ para Bar Tito"));
+        for (const char *tipo : {"Primeros", "Segundos"}) {
+            type(s->tipoPlatoField(), QString::fromLatin1(tipo));
+            click(s->addTipoPlatoButton());
+        }
+        // a new dish type is reached by Tab where it shows: the list under the send button
+        // the layout shows what it was given on a later turn
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s->item(1)->nameField()->isVisible(); }, 2000));
+        s->sendButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), s->item(0)->nameField());
+        // after a delete, the nearest dish type left, then the entry for a new one
+        s->item(0)->borrar()->setFocus(Qt::TabFocusReason);
+        click(s->item(0)->borrar());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s->itemCount(), 1);
+        EXPECT_TRUE(s->item(0)->isAncestorOf(focused()));
+        s->item(0)->borrar()->setFocus(Qt::TabFocusReason);
+        click(s->item(0)->borrar());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focused(), s->tipoPlatoField());
+    }
+}
