@@ -98,10 +98,7 @@ bool FormField::validate()
     return error.isEmpty();
 }
 
-QString FormField::errorText() const
-{
-    return m_error->isHidden() ? QString() : m_error->text();
-}
+QString FormField::errorText() const { return m_error->isHidden() ? QString() : m_error->text(); }
 
 bool validateForm(std::initializer_list<FormField *> fields)
 {

@@ -114,10 +114,7 @@ void Navigator::release(ScreenState *state)
     QPixmapCache::clear();
 }
 
-ScreenState *Navigator::top() const
-{
-    return qobject_cast<ScreenState *>(currentWidget());
-}
+ScreenState *Navigator::top() const { return qobject_cast<ScreenState *>(currentWidget()); }
 
 Navigator *Navigator::of(const QWidget *w)
 {

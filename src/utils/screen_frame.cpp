@@ -122,10 +122,7 @@ QString ScreenFrame::title() const
     return label ? label->text() : QString();
 }
 
-bool ScreenFrame::isDrawerOpen() const
-{
-    return !m_scrim->isHidden();
-}
+bool ScreenFrame::isDrawerOpen() const { return !m_scrim->isHidden(); }
 
 void ScreenFrame::showSnackBar(const QString &text)
 {
@@ -137,10 +134,7 @@ void ScreenFrame::showSnackBar(const QString &text)
     a11y::announce(m_snack);
 }
 
-QString ScreenFrame::snackBarText() const
-{
-    return m_snackBox->isVisible() ? m_snack->text() : QString();
-}
+QString ScreenFrame::snackBarText() const { return m_snackBox->isVisible() ? m_snack->text() : QString(); }
 
 ScreenFrame *ScreenFrame::of(const QWidget *w)
 {
@@ -186,8 +180,7 @@ bool ScreenFrame::focusNextPrevChild(bool next)
         return false;
     const qsizetype at = stops.indexOf(QApplication::focusWidget());
     const qsizetype step = next ? 1 : stops.size() - 1;
-    stops[at < 0 ? 0 : (at + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason
-                                                                  : Qt::BacktabFocusReason);
+    stops[at < 0 ? 0 : (at + step) % stops.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -221,7 +221,9 @@ TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
     QTest::mouseClick(s->items()[1].editar, Qt::LeftButton);
     QTest::mouseClick(s->items()[0].crearMenu, Qt::LeftButton);
     EXPECT_EQ(nav.top()->objectName(), "menus");
-    EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
+    // the bar's name too, which the composer is heard by
+    EXPECT_EQ(MenusRecorder::arguments,
+              QVariantMap({{"idbar", textMember(a, "_id")}, {"bar", textMember(a, "nombre").trimmed()}}));
     // covered, and its calls are over: the list screen is freed
     EXPECT_TRUE(QTest::qWaitFor([&] { return nav.count() == 1; }, 5000));
 }
