@@ -376,11 +376,9 @@ void MisbaresState::borrar(size_t row)
 
 void MisbaresState::crearMenu(size_t row)
 {
-    noteBarName(textMember(listaBares[row], "_id"), textMember(listaBares[row], "nombre"));
+    noteBarName(textMember(listaBares[row], "_id"), shownValue(listaBares[row], "nombre").trimmed());
     if (Navigator *nav = Navigator::of(this))
-        nav->pushNamed(QStringLiteral("menus"),
-                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")},
-                        {QStringLiteral("bar"), shownValue(listaBares[row], "nombre").trimmed()}});
+        nav->pushNamed(QStringLiteral("menus"), {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
 }
 
 void MisbaresState::refresh()

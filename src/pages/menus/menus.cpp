@@ -103,7 +103,7 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     connect(&m_draftTimer, &QTimer::timeout, this, &MenusState::saveDraft);
     frame()->setAppBar(standardAppBar(QStringLiteral("CREAR MENÚ")));
     // heard as the screen opens: which bar the menu is for
-    const QString bar = m_arguments.value(QStringLiteral("bar")).toString();
+    const QString bar = barName();
     if (!bar.isEmpty())
         setAccessibleName(QStringLiteral("CREAR MENÚ para ") + bar);
 

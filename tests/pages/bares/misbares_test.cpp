@@ -221,9 +221,9 @@ TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
     QTest::mouseClick(s->items()[1].editar, Qt::LeftButton);
     QTest::mouseClick(s->items()[0].crearMenu, Qt::LeftButton);
     EXPECT_EQ(nav.top()->objectName(), "menus");
-    // the bar's name too, which the composer is heard by
-    EXPECT_EQ(MenusRecorder::arguments,
-              QVariantMap({{"idbar", textMember(a, "_id")}, {"bar", textMember(a, "nombre").trimmed()}}));
+    EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
+    // the composer is heard by the bar's name, which travels beside the route
+    EXPECT_EQ(barNameOf(textMember(a, "_id")), textMember(a, "nombre").trimmed());
     // covered, and its calls are over: the list screen is freed
     EXPECT_TRUE(QTest::qWaitFor([&] { return nav.count() == 1; }, 5000));
 }
