@@ -226,6 +226,7 @@ TEST(SessionStoreTest, SignOutLastsWhenTheKeychainNeverAnswers)
         EXPECT_FALSE(signOut.isFinished());
     }
     EXPECT_EQ(*preferences, (QMap<QString, QString>{{SessionStore::kSignOutMark, "true"}}));
+    data->unanswered.clear(); // the jobs end with the run that started them
 
     data->answers = true;
     data->events.clear();
