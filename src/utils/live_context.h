@@ -27,42 +27,33 @@ struct ContextGone : std::exception
     const char *what() const noexcept override { return "the object waiting for this result is gone"; }
 };
 
+// What a continuation gives when its object is gone.
+template <class R> R gone()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        throw ContextGone();
+}
+
 template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
 {
     QObject *app = anchor();
     if constexpr (std::is_void_v<T>) {
         using R = std::invoke_result_t<F &>;
         return future.then(app, [guard = QPointer(context), f = std::move(f)]() mutable -> R {
-            if (!guard) {
-                if constexpr (std::is_void_v<R>)
-                    return;
-                else
-                    throw ContextGone();
-            }
-            return f();
+            return guard ? f() : gone<R>();
         });
     } else if constexpr (std::is_invocable_v<F &, QFuture<T>>) {
         // the function takes the finished future, to move a big result out in place of a copy
         using R = std::invoke_result_t<F &, QFuture<T>>;
         return future.then(app, [guard = QPointer(context), f = std::move(f)](QFuture<T> done) mutable -> R {
-            if (!guard) {
-                if constexpr (std::is_void_v<R>)
-                    return;
-                else
-                    throw ContextGone();
-            }
-            return f(std::move(done));
+            return guard ? f(std::move(done)) : gone<R>();
         });
     } else {
         using R = std::invoke_result_t<F &, const T &>;
         return future.then(app, [guard = QPointer(context), f = std::move(f)](const T &value) mutable -> R {
-            if (!guard) {
-                if constexpr (std::is_void_v<R>)
-                    return;
-                else
-                    throw ContextGone();
-            }
-            return f(value);
+            return guard ? f(value) : gone<R>();
         });
     }
 }
