@@ -44,16 +44,17 @@ template <class T, class F> auto then(QFuture<T> future, QObject *context, F f)
         return future.then(app, [guard = QPointer(context), f = std::move(f)]() mutable -> R {
             return guard ? f() : gone<R>();
         });
-    } else if constexpr (std::is_invocable_v<F &, QFuture<T>>) {
-        // the function takes the finished future, to move a big result out in place of a copy
-        using R = std::invoke_result_t<F &, QFuture<T>>;
-        return future.then(app, [guard = QPointer(context), f = std::move(f)](QFuture<T> done) mutable -> R {
-            return guard ? f(std::move(done)) : gone<R>();
-        });
-    } else {
+    } else if constexpr (std::is_invocable_v<F &, const T &>) {
         using R = std::invoke_result_t<F &, const T &>;
         return future.then(app, [guard = QPointer(context), f = std::move(f)](const T &value) mutable -> R {
             return guard ? f(value) : gone<R>();
+        });
+    } else {
+        // the function takes the finished future, to move a big result out in place of a copy; asked
+        // after the value, as a record would also take a future (it converts from anything iterable)
+        using R = std::invoke_result_t<F &, QFuture<T>>;
+        return future.then(app, [guard = QPointer(context), f = std::move(f)](QFuture<T> done) mutable -> R {
+            return guard ? f(std::move(done)) : gone<R>();
         });
     }
 }

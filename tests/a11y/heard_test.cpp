@@ -168,10 +168,10 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
             type(s->tipoPlatoField(), QString::fromLatin1(tipo));
             click(s->addTipoPlatoButton());
         }
-        // a new dish type is reached by Tab where it shows: the list under the send button
+        // a new dish type is reached by Tab where it shows: the list under the send and print buttons
         // the layout shows what it was given on a later turn
         ASSERT_TRUE(QTest::qWaitFor([&] { return s->item(1)->nameField()->isVisible(); }, 2000));
-        s->sendButton()->setFocus(Qt::TabFocusReason);
+        s->guardarPdfButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(focused(), Qt::Key_Tab);
         EXPECT_EQ(focused(), s->item(0)->nameField());
         // after a delete, the nearest dish type left, then the entry for a new one
