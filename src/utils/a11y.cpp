@@ -44,8 +44,11 @@ class FocusBeforeCaret : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // every event of the application passes here: the type first, the cast only for a focus-in
+        if (event->type() != QEvent::FocusIn || m_delivering || !QAccessible::isActive())
+            return false;
         auto *field = qobject_cast<QLineEdit *>(watched);
-        if (!field || event->type() != QEvent::FocusIn || m_delivering || !QAccessible::isActive())
+        if (!field)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QTimer::singleShot(0, field, [this, field, reason] {

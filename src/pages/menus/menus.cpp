@@ -88,10 +88,7 @@ QHBoxLayout *bareRow()
 
 } // namespace
 
-ScreenState *Menus::createState(const QVariantMap &arguments)
-{
-    return new MenusState(arguments);
-}
+ScreenState *Menus::createState(const QVariantMap &arguments) { return new MenusState(arguments); }
 
 MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     : controller(std::move(client)), m_arguments(std::move(arguments)),
@@ -195,8 +192,7 @@ QWidget *MenusState::_fields()
     m_tipoPlato = new MenuEdit(QStringLiteral("Tipo plato: p.ej. Primeros"));
     connect(m_tipoPlato, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { tipoPlato = text; }); });
-    m_addTipoPlato =
-        new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
+    m_addTipoPlato = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
     connect(m_addTipoPlato, &QToolButton::clicked, this, [this] { addTipoPlato(tipoPlato); });
     connect(m_tipoPlato, &QLineEdit::returnPressed, m_addTipoPlato, &QToolButton::click);
     row->addWidget(m_tipoPlato, 1);
