@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QToolButton>
 
 using namespace a11y;
 
@@ -174,6 +175,35 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
         s->guardarPdfButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(focused(), Qt::Key_Tab);
         EXPECT_EQ(focused(), s->item(0)->nameField());
+        // after a dish's delete, the same button of the nearest dish left, then the new dish's name
+        menus::TipoPlatoItem *primeros = s->item(0);
+        for (const char *plato : {"Sopa", "Gazpacho", "Ensalada"}) {
+            type(primeros->platoNombre(), QString::fromLatin1(plato));
+            click(primeros->addPlatoButton());
+        }
+        ASSERT_EQ(primeros->lineCount(), 3);
+        // this bar has kept menus: a remembered-dish list has shown, and offscreen the window gets the
+        // activation back only when asked (which puts the focus back where it was, a turn later)
+        s->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s->window()));
+        QCoreApplication::processEvents();
+        const auto deleteDish = [&](int j, bool marks) {
+            menus::PlatoLine *line = primeros->line(j);
+            QToolButton *button = marks ? line->alergenos() : line->borrar();
+            button->setFocus(Qt::TabFocusReason);
+            // the marks button's own action opens a list; the delete is the same, asked from there
+            if (marks)
+                s->delPlato(0, j);
+            else
+                QTest::keyClick(button, Qt::Key_Space);
+            QCoreApplication::processEvents();
+        };
+        deleteDish(1, false); // Gazpacho: Ensalada takes its place
+        EXPECT_EQ(focused(), primeros->line(1)->borrar());
+        deleteDish(1, true); // Ensalada, the last: the one above
+        EXPECT_EQ(focused(), primeros->line(0)->alergenos());
+        deleteDish(0, false);
+        EXPECT_EQ(focused(), primeros->platoNombre());
         // after a delete, the nearest dish type left, then the entry for a new one
         s->item(0)->borrar()->setFocus(Qt::TabFocusReason);
         click(s->item(0)->borrar());

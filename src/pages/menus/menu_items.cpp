@@ -200,6 +200,17 @@ void TipoPlatoItem::removeLine(int j)
     PlatoLine *line = m_lines.at(size_t(j));
     m_lines.erase(m_lines.begin() + j);
     m_linesChanged = true;
+    // the focus stays in this list: on the same button of the line that took its place or of the one
+    // above, or on the new dish's name once no line is left. The window's own record is asked, as an
+    // inactive window (a pop-up showing) still gets its focus back there.
+    if (QWidget *f = window()->focusWidget(); f && line->isAncestorOf(f)) {
+        if (m_lines.empty()) {
+            m_platoNombre->setFocus(Qt::OtherFocusReason);
+        } else {
+            PlatoLine *nearest = m_lines[std::min(size_t(j), m_lines.size() - 1)];
+            (f == line->alergenos() ? nearest->alergenos() : nearest->borrar())->setFocus(Qt::OtherFocusReason);
+        }
+    }
     retire(line);
 }
 
