@@ -41,6 +41,9 @@ QAccessibleInterface *panelInterface(const QString &, QObject *object)
 // takes the focus one turn later, after Qt has told of it.
 class FocusBeforeCaret : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -71,7 +74,7 @@ void installFactories()
     static const bool installed = [] {
         QAccessible::installFactory(noticeInterface);
         QAccessible::installFactory(panelInterface);
-        qApp->installEventFilter(new FocusBeforeCaret);
+        qApp->installEventFilter(new FocusBeforeCaret(qApp)); // freed with the application
         return true;
     }();
     Q_UNUSED(installed);

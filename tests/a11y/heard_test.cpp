@@ -24,6 +24,17 @@ QStringList notices(QWidget *window)
     return said;
 }
 
+// Every notification object still there, shown or not: each message makes one.
+qsizetype noticesMade(QWidget *window)
+{
+    qsizetype made = 0;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        made += i && i->role() == QAccessible::Notification;
+    }
+    return made;
+}
+
 QWidget *focused()
 {
     return QApplication::focusWidget();
@@ -60,13 +71,6 @@ TEST(Heard, EachResultIsOneNotificationOfTheWordsShown)
              EXPECT_TRUE(QTest::qWaitFor([&] { return line->isVisible(); }, kReplyMs));
              return line->text().trimmed();
          }},
-        {"the game's winner",
-         [](Client &app) {
-             auto *s = qobject_cast<InicioState *>(app.top());
-             for (int cell : {1, 4, 2, 5, 3})
-                 click(s->cellButton(cell));
-             return s->winnerText();
-         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +78,31 @@ TEST(Heard, EachResultIsOneNotificationOfTheWordsShown)
         const QString shown = c.act(app);
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(notices(app.window.get()), QStringList{shown});
+    }
+    {
+        SCOPED_TRACE("the game: each move as its cell's name, then the winner");
+        Client app;
+        auto *s = qobject_cast<InicioState *>(app.top());
+        // one notice shows at a time; 1 again is taken and 6 comes after the win: those say nothing
+        const std::pair<int, const char *> presses[] = {{1, "Casilla 1 X"}, {4, "Casilla 4 O"}, {1, nullptr},
+                                                        {2, "Casilla 2 X"}, {5, "Casilla 5 O"}, {3, "Casilla 3 X"},
+                                                        {6, nullptr}};
+        for (const auto &[cell, heard] : presses) {
+            const QStringList before = notices(app.window.get());
+            const qsizetype made = noticesMade(app.window.get());
+            click(s->cellButton(cell));
+            if (!heard) {
+                EXPECT_EQ(noticesMade(app.window.get()), made) << cell;
+                EXPECT_EQ(notices(app.window.get()), before) << cell;
+            } else if (s->winnerText().isEmpty()) {
+                EXPECT_EQ(notices(app.window.get()), QStringList{QString::fromLatin1(heard)}) << cell;
+            } else {
+                // the winning move, then the winner, each an object of its own
+                EXPECT_EQ(noticesMade(app.window.get()), made + 2);
+                EXPECT_EQ(notices(app.window.get()), QStringList{s->winnerText()});
+            }
+        }
+        EXPECT_FALSE(s->winnerText().isEmpty());
     }
 }
 
@@ -122,7 +151,7 @@ TEST(Heard, OpeningAScreenNamesItAndFocusesItsFirstControl)
     };
     const Case screens[] = {
         {"login", "LOGIN", true},        {"registro", "REGISTRO", true},   {"usuario", "USUARIO", false},
-        {"bares", "Registro bar", true}, {"misbares", "MIS BARES", false},
+        {"bares", "Registro bar", true}, {"misbares", "MIS BARES", false}, {"inicio", "3 en raya", false},
     };
     Client app;
     // the stack of screens is no layered pane, which Orca would name at every move into it

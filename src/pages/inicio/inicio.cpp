@@ -71,7 +71,10 @@ InicioState::InicioState()
 
     // decorations sit over the body at fixed places
     circlehome()->setParent(body);
-    texthome()->setParent(body);
+    QWidget *title = texthome();
+    title->setParent(body);
+    // no app bar: the screen is heard by the title it shows
+    setAccessibleName(static_cast<QLabel *>(title)->text());
     icono()->setParent(body);
 
     auto *scroll = new QScrollArea;
@@ -133,10 +136,14 @@ QWidget *InicioState::board()
             const QString name = QStringLiteral("btn%1").arg(number);
             PieceButton *b = pieces.btnRaya(makeOptions({
                 {QStringLiteral("textButton"), QString()},
-                {QStringLiteral("onPressed"), callback([this, name] {
+                {QStringLiteral("onPressed"), callback([this, name, number] {
                      if (!m_winnerText.isEmpty())
                          return;
+                     const bool free = textMember(cellNamed(name), "marca").isEmpty();
                      buttonpressed(m_turno, name);
+                     // Qt 6.4 does not pass the focused cell's new name on: the move is said
+                     if (free)
+                         a11y::say(this, m_buttons[size_t(number - 1)]->accessibleName());
                      if (!m_winnerText.isEmpty())
                          a11y::announce(m_result);
                  })},
