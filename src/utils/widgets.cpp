@@ -78,9 +78,8 @@ void PieceButton::paintEvent(QPaintEvent *)
         p.drawPath(path);
     }
     p.setPen(palette().color(QPalette::ButtonText));
-    p.setFont(font());
-    p.drawText(rect().marginsRemoved(QMargins(m_look.padding.left(), 0, m_look.padding.right(), 0)),
-               Qt::AlignCenter, text());
+    m_shaped.draw(p, rect().marginsRemoved(QMargins(m_look.padding.left(), 0, m_look.padding.right(), 0)),
+                  Qt::AlignCenter, text(), font());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/shaped_text.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QVariantMap>
@@ -49,6 +51,7 @@ protected:
 private:
     Options m_options;
     Look m_look;
+    ShapedText m_shaped;
 };
 
 // Builds the app bar and the three kinds of button from options maps.

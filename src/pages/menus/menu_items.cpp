@@ -77,10 +77,14 @@ void MenuEdit::paintEvent(QPaintEvent *event)
     QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     r.adjust(2, 0, -2, 0); // the line edit's own inner margin
     QPainter p(this);
-    p.setFont(pixelFont(m_hintPx));
+    const QFont font = pixelFont(m_hintPx);
+    // cut to the width once per width, not at every paint
+    if (r.width() != m_hintWidth) {
+        m_hintWidth = r.width();
+        m_hintShown = QFontMetrics(font).elidedText(m_hint, Qt::ElideRight, r.width());
+    }
     p.setPen(MyColors::grey);
-    p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter),
-               p.fontMetrics().elidedText(m_hint, Qt::ElideRight, r.width()));
+    m_hintShaped.draw(p, r, Qt::AlignLeft | Qt::AlignVCenter, m_hintShown, font);
 }
 
 PlatoLine::PlatoLine(const Json &plato, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/json.h"
+#include "utils/shaped_text.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -35,6 +36,9 @@ protected:
 private:
     QString m_hint;
     int m_hintPx;
+    int m_hintWidth = -1;
+    QString m_hintShown;
+    ShapedText m_hintShaped;
 };
 
 // One dish of a dish type: " nombre", " precio", its allergen marks and button, and its delete button.
