@@ -218,13 +218,18 @@ void TipoPlatoItem::removeLine(int j)
     retire(line);
 }
 
-void TipoPlatoItem::nameControls(const QString &tipo, const QString &tipoBare)
+void TipoPlatoItem::nameControls(const QString &nombre, int uses)
 {
-    if (!m_linesChanged && m_toldPosition == m_position && m_toldAs == tipo)
+    // a key in one dish type's name runs this for every item: the names are built only where what
+    // they are made of changed
+    if (!m_linesChanged && m_toldPosition == m_position && m_toldShared == (uses > 1) && m_toldName == nombre)
         return;
     m_linesChanged = false;
     m_toldPosition = m_position;
-    m_toldAs = tipo;
+    m_toldShared = uses > 1;
+    m_toldName = nombre;
+    const QString tipo = a11y::toldApart(nombre, uses, m_position + 1, QStringLiteral("tipo de plato"));
+    const QString tipoBare = a11y::toldApart(nombre, uses, m_position + 1, QString());
     a11y::setName(m_name, QStringLiteral("Nombre del tipo de plato %1").arg(m_position + 1));
     a11y::setName(m_borrar, QStringLiteral("Borrar tipo de plato ") + tipoBare);
     a11y::setName(m_platoNombre, QStringLiteral("Nombre del plato para ") + tipo);

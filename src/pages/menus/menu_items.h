@@ -90,9 +90,9 @@ public:
 
     void appendLine(const Json &plato);
     void removeLine(int j);
-    // Gives each control a name that says which dish type (`tipo`, as told apart from the others)
-    // and which dish it acts on.
-    void nameControls(const QString &tipo, const QString &tipoBare);
+    // Gives each control a name that says which dish type and which dish it acts on: the type by its
+    // trimmed `nombre`, told apart by its number when `uses` dish types share that name.
+    void nameControls(const QString &nombre, int uses);
 
 signals:
     void deletePressed(int position);
@@ -107,7 +107,8 @@ private:
     QVBoxLayout *m_lineColumn;
     std::vector<PlatoLine *> m_lines;
     // what the controls were last named after: a keystroke elsewhere renames nothing here
-    QString m_toldAs;
+    QString m_toldName;
+    bool m_toldShared = false;
     int m_toldPosition = -1;
     bool m_linesChanged = true;
     MenuEdit *m_platoNombre;

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPromise>
 #include <QScrollArea>
@@ -667,13 +668,18 @@ void MenusState::refresh()
 
 void MenusState::nameListControls()
 {
-    QStringList nombres;
-    for (const Json &t : menu["tiposPlato"])
-        nombres << textMember(t, "nombre");
-    const QStringList tipos = a11y::tellApart(nombres, QStringLiteral("tipo de plato"));
-    const QStringList bare = a11y::tellApart(nombres, QString());
-    for (size_t i = 0; i < m_items.size(); ++i)
-        m_items[i]->nameControls(tipos[qsizetype(i)], bare[qsizetype(i)]);
+    // as a11y::tellApart counts, without building a name for every item at every key
+    const Json &tipos = menu["tiposPlato"];
+    std::vector<QString> nombres;
+    nombres.reserve(tipos.size());
+    QHash<QString, int> uses;
+    uses.reserve(qsizetype(tipos.size()));
+    for (const Json &t : tipos) {
+        nombres.push_back(textMember(t, "nombre").trimmed());
+        ++uses[nombres.back()];
+    }
+    for (size_t i = 0; i < m_items.size() && i < nombres.size(); ++i)
+        m_items[i]->nameControls(nombres[i], uses.value(nombres[i]));
 }
 
 void MenusState::appendItem(int i)
