@@ -168,11 +168,18 @@ QString toldApart(const QString &name, int uses, qsizetype place, const QString 
     return uses > 1 ? shown + QStringLiteral(" (") + number + u')' : shown;
 }
 
-QStringList tellApart(const QStringList &names, const QString &unnamed)
+QHash<QString, int> nameUses(const QStringList &names)
 {
     QHash<QString, int> uses;
+    uses.reserve(names.size());
     for (const QString &name : names)
         ++uses[name.trimmed()];
+    return uses;
+}
+
+QStringList tellApart(const QStringList &names, const QString &unnamed)
+{
+    const QHash<QString, int> uses = nameUses(names);
     QStringList told;
     told.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i)

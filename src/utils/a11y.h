@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ void setName(QWidget *w, const QString &name);
 // How a screen reader tells apart items of one list that people name: each by its name, with its
 // number (from 1) when the name is blank or shared; `unnamed` goes before the number of a blank one.
 QStringList tellApart(const QStringList &names, const QString &unnamed);
+// How many items share each trimmed name: what tellApart counts, for a list that names its items itself.
+QHash<QString, int> nameUses(const QStringList &names);
 // The same for one item of a long list: `uses` is how many items share its trimmed name, `place` its
 // number from 1.
 QString toldApart(const QString &name, int uses, qsizetype place, const QString &unnamed);

@@ -22,7 +22,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPromise>
 #include <QScrollArea>
@@ -668,18 +667,13 @@ void MenusState::refresh()
 
 void MenusState::nameListControls()
 {
-    // as a11y::tellApart counts, without building a name for every item at every key
-    const Json &tipos = menu["tiposPlato"];
-    std::vector<QString> nombres;
-    nombres.reserve(tipos.size());
-    QHash<QString, int> uses;
-    uses.reserve(qsizetype(tipos.size()));
-    for (const Json &t : tipos) {
-        nombres.push_back(textMember(t, "nombre").trimmed());
-        ++uses[nombres.back()];
-    }
-    for (size_t i = 0; i < m_items.size() && i < nombres.size(); ++i)
-        m_items[i]->nameControls(nombres[i], uses.value(nombres[i]));
+    // each item builds its names itself, only where they change: a key must not name every item
+    QStringList nombres;
+    for (const Json &t : menu["tiposPlato"])
+        nombres << textMember(t, "nombre").trimmed();
+    const QHash<QString, int> uses = a11y::nameUses(nombres);
+    for (size_t i = 0; i < m_items.size() && qsizetype(i) < nombres.size(); ++i)
+        m_items[i]->nameControls(nombres[qsizetype(i)], uses.value(nombres[qsizetype(i)]));
 }
 
 void MenusState::appendItem(int i)
