@@ -189,12 +189,13 @@ def keys(name, goal=True):
         fig = (f"median {' / '.join(f(x) for x in med)} ms, p95 {' / '.join(f(x) for x in p95)} ms "
                f"(UI CPU p95 {' / '.join(f(x) for x in cpu95)} ms)")
         ok = max(med) < 1 and max(cpu95) < 2
-        return (fig, "", f"200 / 10 types: {med[2] / med[0]:.2f}x",
+        whole = ms("menus_bench", f"{name}/tipos:200/grab:1", "median_ms")
+        return (fig, f"whole window also grabbed, 200 types: {f(whole)} ms", f"200 / 10 types: {med[2] / med[0]:.2f}x",
                 f"median < 1 ms, UI CPU p95 < 2 ms: {verdict(ok)}" if goal else "reported")
     return make
 
 
-row("a key in the menu name, 10 / 50 / 200 dish types × 20 dishes, to the repainted window",
+row("a key in the menu name, 10 / 50 / 200 dish types × 20 dishes, to the painted change",
     "menus_bench --benchmark_filter='KeyInMenuName.*grab:0'", keys("BM_KeyInMenuName"))
 row("a key in the 40th dish type's name, 10 / 50 / 200 types", "menus_bench --benchmark_filter='KeyInDishTypeName.*grab:0'",
     keys("BM_KeyInDishTypeName"))

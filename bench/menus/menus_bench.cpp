@@ -63,7 +63,8 @@ MenusState *composer(int tipos, const Json &bar = "bar-1")
 using bench::Samples;
 using bench::settleAndPaint;
 
-// Second argument: 0 repaints the window as the event loop would, 1 grabs it (see settleAndPaint).
+// Second argument: 0 paints what the key changed, as the event loop does; 1 also grabs the whole
+// window (see settleInput).
 void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)
 {
     bench::typeInto(st, s, field, st.range(1) != 0);
@@ -109,7 +110,7 @@ void BM_AddDishToLastType(benchmark::State &st)
     for (auto _ : st) {
         samples.start();
         QTest::mouseClick(item->addPlatoButton(), Qt::LeftButton);
-        settleAndPaint(s, st.range(1) != 0);
+        bench::settleInput(s, st.range(1) != 0);
         samples.stop();
         st.PauseTiming();
         s->delPlato(last, item->lineCount() - 1);

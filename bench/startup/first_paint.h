@@ -7,10 +7,12 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 // Ends the program right after the first paint of `target` (and `then`, when given), printing the
-// peak resident set size, so whole-process timing measures exec to first painted frame.
+// peak resident set size, so whole-process timing measures exec to first painted frame. It ends
+// without tearing down: freeing the widget tree and the font tables is not part of a start.
 class FirstPaint : public QObject
 {
 public:
@@ -28,7 +30,8 @@ public:
                 if (m_then)
                     m_then();
                 std::printf("peak_rss_kib %ld\n", peakRssKib());
-                QApplication::quit();
+                std::fflush(stdout);
+                std::_Exit(0);
             });
         }
         return false;

@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QWidget>
 
+#include <utility>
+
 namespace bench {
 
-// `grab` false repaints the window as the event loop would (all of it, not only the dirty part); true
-// grabs it to a pixmap, which also walks every widget of the tree (QWidget::render).
+// To a painted frame: `grab` false repaints the whole window (a first frame, or a scroll), true grabs
+// it to a pixmap, which also walks every widget of the tree (QWidget::render).
 inline void settleAndPaint(QWidget *window, bool grab)
 {
     QCoreApplication::sendPostedEvents(); // layout requests the change posted
@@ -21,18 +23,55 @@ inline void settleAndPaint(QWidget *window, bool grab)
         window->repaint();
 }
 
+// After an input to a shown window: the posted events run as the event loop runs them, the layout
+// requests, then the update request that paints what changed (the product's path). `grab` true also
+// grabs the whole window to a pixmap, walking every widget of the tree: an upper bound.
+inline void settleInput(QWidget *window, bool grab)
+{
+    QCoreApplication::sendPostedEvents();
+    if (grab)
+        benchmark::DoNotOptimize(window->grab());
+}
+
+// Counts the paint events a widget gets, so a benchmark can tell that what it timed was painted.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *w) : m_widget(w) { w->installEventFilter(this); }
+    ~PaintCount() override { m_widget->removeEventFilter(this); }
+    int take() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    int m_count = 0;
+};
+
 // Each key in `field` to the repainted `window`. Alternating a letter and Backspace keeps the text
 // short; both are keystrokes.
 inline void typeInto(benchmark::State &st, QWidget *window, QLineEdit *field, bool grab)
 {
     field->setFocus();
+    settleAndPaint(window, false);
+    PaintCount painted(field);
     bool erase = false;
     Samples samples;
     for (auto _ : st) {
         samples.start();
         QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
-        settleAndPaint(window, grab);
+        settleInput(window, grab);
         samples.stop();
+        if (painted.take() == 0) {
+            st.SkipWithError("a key went by without its field repainted");
+            return;
+        }
         erase = !erase;
     }
     samples.report(st);

@@ -20,7 +20,7 @@ ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_frame = new ScreenFrame(this);
     layout->addWidget(m_frame);
-    m_frame->setDrawer(Menu::getDrawer(m_frame));
+    m_frame->setDrawer([frame = m_frame] { return Menu::getDrawer(frame); });
 }
 
 void ScreenState::watch(const QFuture<void> &call)

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 class Scrim : public QWidget
@@ -80,17 +82,27 @@ void ScreenFrame::setBody(QWidget *body)
     m_column->addWidget(body, 1);
 }
 
-void ScreenFrame::setDrawer(QWidget *drawer)
+void ScreenFrame::setDrawer(std::function<QWidget *()> make)
 {
-    m_drawer = drawer;
-    drawer->setParent(m_scrim);
-    drawer->installEventFilter(this);
-    layoutOverlays();
+    delete m_drawer;
+    m_makeDrawer = std::move(make);
+}
+
+QWidget *ScreenFrame::drawer() const
+{
+    // most screens are left without their drawer ever being opened
+    if (!m_drawer && m_makeDrawer) {
+        QWidget *made = std::exchange(m_makeDrawer, nullptr)();
+        made->setParent(m_scrim);
+        made->installEventFilter(const_cast<ScreenFrame *>(this));
+        m_drawer = made;
+    }
+    return m_drawer;
 }
 
 void ScreenFrame::openDrawer()
 {
-    if (!m_drawer)
+    if (!drawer())
         return;
     QWidget *focused = QApplication::focusWidget();
     m_focusBeforeDrawer = isAncestorOf(focused) && !m_drawer->isAncestorOf(focused) ? focused : nullptr;
@@ -127,8 +139,8 @@ bool ScreenFrame::isDrawerOpen() const { return !m_scrim->isHidden(); }
 void ScreenFrame::showSnackBar(const QString &text)
 {
     m_snack->setText(text);
-    layoutOverlays();
     m_snackBox->show();
+    layoutOverlays();
     m_snackBox->raise();
     m_snackTimer->start();
     a11y::announce(m_snack);
@@ -189,6 +201,9 @@ void ScreenFrame::layoutOverlays()
     m_scrim->setGeometry(rect());
     if (m_drawer)
         m_drawer->setGeometry(0, 0, qMin(kDrawerWidth, width()), height());
+    // a hidden bar is laid out when shown: measuring its text would load a font before the first frame
+    if (m_snackBox->isHidden())
+        return;
     const int snackHeight = m_snackBox->heightForWidth(width());
     m_snackBox->setGeometry(0, height() - snackHeight, width(), snackHeight);
 }

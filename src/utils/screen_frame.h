@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QTimer;
 class QVBoxLayout;
@@ -21,12 +23,13 @@ public:
 
     void setAppBar(QWidget *bar);
     void setBody(QWidget *body);
-    void setDrawer(QWidget *drawer);
+    // The drawer is made by `make` when first wanted (opened, or asked for), not with the screen.
+    void setDrawer(std::function<QWidget *()> make);
 
     void openDrawer();
     void closeDrawer();
     bool isDrawerOpen() const;
-    QWidget *drawer() const { return m_drawer; }
+    QWidget *drawer() const;
     QWidget *body() const { return m_body; }
     // The app bar's title, or "" when there is none.
     QString title() const;
@@ -51,7 +54,8 @@ private:
     QWidget *m_appBar = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_scrim;
-    QPointer<QWidget> m_drawer;
+    mutable std::function<QWidget *()> m_makeDrawer;
+    mutable QPointer<QWidget> m_drawer;
     QPointer<QWidget> m_focusBeforeDrawer;
     QWidget *m_snackBox;
     QLabel *m_snack;

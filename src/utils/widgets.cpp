@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 Options makeOptions(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
@@ -58,24 +59,60 @@ void PieceButton::keyPressEvent(QKeyEvent *e)
         QAbstractButton::keyPressEvent(e);
 }
 
+namespace {
+
+QPainterPath roundedShape(const QSize &size, int radius)
+{
+    const QRectF r = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal rounding = qMin<qreal>(radius, qMin(r.width(), r.height()) / 2);
+    QPainterPath path;
+    path.addRoundedRect(r, rounding, rounding);
+    return path;
+}
+
+} // namespace
+
+// Buttons of one look and size share one drawn shape: copying it costs far less than filling an
+// antialiased rounded path, and the home screen's first frame has nine alike.
+QPixmap PieceButton::shape() const
+{
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("PieceButton %1 %2 %3 %4x%5 @%6")
+                            .arg(m_look.background.rgba())
+                            .arg(m_look.border.isValid() ? QString::number(m_look.border.rgba()) : QString())
+                            .arg(m_look.radius)
+                            .arg(width())
+                            .arg(height())
+                            .arg(dpr);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(size() * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = roundedShape(size(), m_look.radius);
+    p.fillPath(path, m_look.background);
+    if (m_look.border.isValid()) {
+        p.setPen(QPen(m_look.border, 1));
+        p.drawPath(path);
+    }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void PieceButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = qMin<qreal>(m_look.radius, qMin(r.width(), r.height()) / 2);
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    p.fillPath(path, m_look.background);
+    p.drawPixmap(0, 0, shape());
     const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     if (isDown() || underMouse() || keyboardFocus) {
         QColor overlay = m_look.overlay;
         overlay.setAlphaF(isDown() ? 0.12 : (keyboardFocus ? 0.10 : 0.08));
-        p.fillPath(path, overlay);
-    }
-    if (m_look.border.isValid()) {
-        p.setPen(QPen(m_look.border, 1));
-        p.drawPath(path);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(roundedShape(size(), m_look.radius), overlay);
     }
     p.setPen(palette().color(QPalette::ButtonText));
     m_shaped.draw(p, rect().marginsRemoved(QMargins(m_look.padding.left(), 0, m_look.padding.right(), 0)),

@@ -49,6 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    QPixmap shape() const;
+
     Options m_options;
     Look m_look;
     ShapedText m_shaped;

@@ -66,6 +66,7 @@ TEST(Game, MoveSequences)
         }
         EXPECT_EQ(screen.resultLabel()->text(),
                   QStringLiteral("          ") + QString::fromUtf8(g.winner) + QStringLiteral("\n          "));
+        EXPECT_EQ(screen.resultLabel()->isVisibleTo(&screen), *g.winner != '\0');
     }
 }
 

@@ -256,8 +256,9 @@ TEST_F(CoveredScreensTest, AHeldReplyNeverBringsBackAnEarlierSession)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !usuario->hasPendingCalls(); }, 5000));
         QCoreApplication::processEvents();
         EXPECT_EQ(usuario->fieldsArea()->isVisible(), c.nombre != nullptr);
-        if (c.nombre)
+        if (c.nombre) {
             EXPECT_EQ(usuario->nombreField()->text(), c.nombre);
+        }
     }
 }
 

@@ -37,6 +37,19 @@ protected:
     }
 };
 
+// Prefers the home screen whole, as the window is sized for it. QScrollArea's own hint is bounded by
+// lines of its font, a font the first frame has no other use for.
+class WholeBodyScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int f = 2 * frameWidth();
+        return (widget() ? widget()->sizeHint() : QSize()) + QSize(f, f);
+    }
+};
+
 // The eight lines, in the order they are judged.
 constexpr int kLines[8][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 4, 7},
                               {2, 5, 8}, {3, 6, 9}, {1, 5, 9}, {3, 5, 7}};
@@ -66,6 +79,7 @@ InicioState::InicioState()
     QPalette pal = m_result->palette();
     pal.setColor(QPalette::WindowText, kResultColor);
     m_result->setPalette(pal);
+    m_result->hide(); // until there is a winner: see refresh()
     column->addWidget(m_result);
     column->addStretch(1);
 
@@ -77,7 +91,7 @@ InicioState::InicioState()
     setAccessibleName(static_cast<QLabel *>(title)->text());
     icono()->setParent(body);
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new WholeBodyScroll;
     scroll->setObjectName(QStringLiteral("inicioScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -205,4 +219,6 @@ void InicioState::refresh()
                              (mark.isEmpty() ? QString() : QStringLiteral(" ") + mark));
     }
     m_result->setText(kPad + m_winnerText + QLatin1Char('\n') + kPad);
+    // blanks alone show nothing; hidden, they cost the first frame no font of their own
+    m_result->setHidden(m_winnerText.isEmpty());
 }
