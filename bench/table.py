@@ -183,25 +183,25 @@ row("e-mail rule on the worst 32,767-character texts", "email_bench", email)
 def keys(name, goal=True):
     def make():
         sizes = (10, 50, 200)
-        med = [ms("menus_bench", f"{name}/tipos:{n}/grab:0", "median_ms") for n in sizes]
-        p95 = [ms("menus_bench", f"{name}/tipos:{n}/grab:0", "p95_ms") for n in sizes]
-        cpu95 = [ms("menus_bench", f"{name}/tipos:{n}/grab:0", "cpu_p95_ms") for n in sizes]
+        med = [ms("menus_bench", f"{name}/tipos:{n}/paint:0", "median_ms") for n in sizes]
+        p95 = [ms("menus_bench", f"{name}/tipos:{n}/paint:0", "p95_ms") for n in sizes]
+        cpu95 = [ms("menus_bench", f"{name}/tipos:{n}/paint:0", "cpu_p95_ms") for n in sizes]
         fig = (f"median {' / '.join(f(x) for x in med)} ms, p95 {' / '.join(f(x) for x in p95)} ms "
                f"(UI CPU p95 {' / '.join(f(x) for x in cpu95)} ms)")
         ok = max(med) < 1 and max(cpu95) < 2
-        whole = ms("menus_bench", f"{name}/tipos:200/grab:1", "median_ms")
-        return (fig, f"whole window also grabbed, 200 types: {f(whole)} ms", f"200 / 10 types: {med[2] / med[0]:.2f}x",
+        whole = ms("menus_bench", f"{name}/tipos:200/paint:1", "median_ms")
+        return (fig, f"the whole window repainted at each key, 200 types: median {f(whole)} ms", f"200 / 10 types: {med[2] / med[0]:.2f}x",
                 f"median < 1 ms, UI CPU p95 < 2 ms: {verdict(ok)}" if goal else "reported")
     return make
 
 
 row("a key in the menu name, 10 / 50 / 200 dish types × 20 dishes, to the painted change",
-    "menus_bench --benchmark_filter='KeyInMenuName.*grab:0'", keys("BM_KeyInMenuName"))
-row("a key in the 40th dish type's name, 10 / 50 / 200 types", "menus_bench --benchmark_filter='KeyInDishTypeName.*grab:0'",
+    "menus_bench --benchmark_filter='KeyInMenuName.*paint:0'", keys("BM_KeyInMenuName"))
+row("a key in the 40th dish type's name, 10 / 50 / 200 types", "menus_bench --benchmark_filter='KeyInDishTypeName.*paint:0'",
     keys("BM_KeyInDishTypeName"))
 row("a key in the 40th dish type's add-dish name field, 10 / 50 / 200 types",
-    "menus_bench --benchmark_filter='KeyInDishName.*grab:0'", keys("BM_KeyInDishName"))
-row("add one dish to the last dish type, 10 / 50 / 200 types", "menus_bench --benchmark_filter='AddDish.*grab:0'",
+    "menus_bench --benchmark_filter='KeyInDishName.*paint:0'", keys("BM_KeyInDishName"))
+row("add one dish to the last dish type, 10 / 50 / 200 types", "menus_bench --benchmark_filter='AddDish.*paint:0'",
     keys("BM_AddDishToLastType", goal=False))
 row("the menu's text form alone, 10 / 50 / 200 types", "menus_bench --benchmark_filter=TextForm",
     lambda: (" / ".join(f(ms("menus_bench", f"BM_TextFormOfMenu/tipos:{n}"), 3) for n in (10, 50, 200)) + " ms",
@@ -229,7 +229,7 @@ row("MIS BARES, open to list painted, 10 / 100 / 1,000 bars (session read, list 
     lambda: (" / ".join(f(ms("misbares_bench", f"BM_OpenToListPainted/bars:{n}", "median_ms"))
                         for n in (10, 100, 1000)) + " ms median", "", "",
              f"≤ 250 ms: {verdict(ms('misbares_bench', 'BM_OpenToListPainted/bars:1000', 'median_ms') <= 250)}"))
-row("MIS BARES, a key in the edit form's name field with 10 / 1,000 bars listed, to the repainted screen",
+row("MIS BARES, a key in the edit form's name field with 10 / 1,000 bars listed, to the painted change",
     "misbares_bench --benchmark_filter=EditKey",
     lambda: (" / ".join(f(ms("misbares_bench", f"BM_EditKeyWithListed/bars:{n}", "median_ms")) for n in (10, 1000))
              + " ms median", "", "",

@@ -63,11 +63,13 @@ MenusState *composer(int tipos, const Json &bar = "bar-1")
 using bench::Samples;
 using bench::settleAndPaint;
 
-// Second argument: 0 paints what the key changed, as the event loop does; 1 also grabs the whole
-// window (see settleInput).
+// Second argument: what is painted after the input, a bench::Paint (0: what it changed, as the event
+// loop does; 1: the whole window; 2: the whole window grabbed).
+bench::Paint paintMode(const benchmark::State &st) { return bench::Paint(st.range(1)); }
+
 void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)
 {
-    bench::typeInto(st, s, field, st.range(1) != 0);
+    bench::typeInto(st, s, field, paintMode(st));
 }
 
 void BM_KeyInMenuName(benchmark::State &st)
@@ -110,7 +112,7 @@ void BM_AddDishToLastType(benchmark::State &st)
     for (auto _ : st) {
         samples.start();
         QTest::mouseClick(item->addPlatoButton(), Qt::LeftButton);
-        bench::settleInput(s, st.range(1) != 0);
+        bench::settleInput(s, paintMode(st));
         samples.stop();
         st.PauseTiming();
         s->delPlato(last, item->lineCount() - 1);
@@ -268,7 +270,7 @@ void BM_UseSentMenu(benchmark::State &st)
 
 // dish types (20 dishes each) x paint mode
 #define MENUS_SIZES                                                                                          \
-    ArgsProduct({{10, 50, 200}, {0, 1}})->ArgNames({"tipos", "grab"})->Unit(benchmark::kMillisecond)
+    ArgsProduct({{10, 50, 200}, {0, 1, 2}})->ArgNames({"tipos", "paint"})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_KeyInMenuName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;

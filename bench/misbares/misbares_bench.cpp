@@ -161,7 +161,7 @@ void BM_EditKeyWithListed(benchmark::State &st)
     auto s = openListed(int(st.range(0)));
     QTest::mouseClick(s->items()[0].editar, Qt::LeftButton);
     QCoreApplication::processEvents();
-    bench::typeInto(st, s.get(), s->editField("nombre")->edit(), false);
+    bench::typeInto(st, s.get(), s->editField("nombre")->edit(), bench::Paint::Changed);
 }
 BENCHMARK(BM_EditKeyWithListed)->Arg(10)->Arg(1000)->ArgName("bars")->Unit(benchmark::kMillisecond);
 

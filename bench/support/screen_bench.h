@@ -23,13 +23,20 @@ inline void settleAndPaint(QWidget *window, bool grab)
         window->repaint();
 }
 
-// After an input to a shown window: the posted events run as the event loop runs them, the layout
-// requests, then the update request that paints what changed (the product's path). `grab` true also
-// grabs the whole window to a pixmap, walking every widget of the tree: an upper bound.
-inline void settleInput(QWidget *window, bool grab)
+// How much of the window is painted after an input.
+enum class Paint {
+    Changed,  // the product's path: the posted events run as the event loop runs them, the layout
+              // requests, then the update request that paints what the input changed
+    Whole,    // then the whole window repainted as well: an upper bound
+    Grabbed,  // then the whole window grabbed to a pixmap, every widget scrolled out of sight too
+};
+
+inline void settleInput(QWidget *window, Paint paint)
 {
     QCoreApplication::sendPostedEvents();
-    if (grab)
+    if (paint == Paint::Whole)
+        window->repaint();
+    else if (paint == Paint::Grabbed)
         benchmark::DoNotOptimize(window->grab());
 }
 
@@ -56,7 +63,7 @@ private:
 
 // Each key in `field` to the repainted `window`. Alternating a letter and Backspace keeps the text
 // short; both are keystrokes.
-inline void typeInto(benchmark::State &st, QWidget *window, QLineEdit *field, bool grab)
+inline void typeInto(benchmark::State &st, QWidget *window, QLineEdit *field, Paint paint)
 {
     field->setFocus();
     settleAndPaint(window, false);
@@ -66,7 +73,7 @@ inline void typeInto(benchmark::State &st, QWidget *window, QLineEdit *field, bo
     for (auto _ : st) {
         samples.start();
         QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
-        settleInput(window, grab);
+        settleInput(window, paint);
         samples.stop();
         if (painted.take() == 0) {
             st.SkipWithError("a key went by without its field repainted");
