@@ -34,12 +34,24 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
-    // the dimmed screen behind an open drawer; a click on it closes the drawer
-    m_scrim = new Scrim(this);
-    m_scrim->setObjectName(QStringLiteral("drawerScrim"));
-    m_scrim->installEventFilter(this);
-    m_scrim->hide();
+    // The drawer's scrim and the snack bar are made when first shown: most screens never show them.
+}
 
+QWidget *ScreenFrame::scrim() const
+{
+    if (!m_scrim) {
+        auto *self = const_cast<ScreenFrame *>(this);
+        // the dimmed screen behind an open drawer; a click on it closes the drawer
+        m_scrim = new Scrim(self);
+        m_scrim->setObjectName(QStringLiteral("drawerScrim"));
+        m_scrim->installEventFilter(self);
+        m_scrim->hide();
+    }
+    return m_scrim;
+}
+
+void ScreenFrame::makeSnackBar()
+{
     // Palette and layout, not a style sheet: a style sheet costs every screen a style object of its own.
     m_snackBox = new QWidget(this);
     m_snackBox->setObjectName(QStringLiteral("snackBar"));
@@ -93,7 +105,7 @@ QWidget *ScreenFrame::drawer() const
     // most screens are left without their drawer ever being opened
     if (!m_drawer && m_makeDrawer) {
         QWidget *made = std::exchange(m_makeDrawer, nullptr)();
-        made->setParent(m_scrim);
+        made->setParent(scrim());
         made->installEventFilter(const_cast<ScreenFrame *>(this));
         m_drawer = made;
     }
@@ -107,7 +119,7 @@ void ScreenFrame::openDrawer()
     QWidget *focused = QApplication::focusWidget();
     m_focusBeforeDrawer = isAncestorOf(focused) && !m_drawer->isAncestorOf(focused) ? focused : nullptr;
     layoutOverlays();
-    m_scrim->show();
+    scrim()->show();
     m_scrim->raise();
     m_drawer->show();
     // keyboard users land on the first entry
@@ -122,7 +134,8 @@ void ScreenFrame::openDrawer()
 void ScreenFrame::closeDrawer()
 {
     const bool focusInDrawer = m_drawer && m_drawer->isAncestorOf(QApplication::focusWidget());
-    m_scrim->hide();
+    if (m_scrim)
+        m_scrim->hide();
     // keyboard users go on from the control that opened it
     if (focusInDrawer && m_focusBeforeDrawer)
         m_focusBeforeDrawer->setFocus(Qt::PopupFocusReason);
@@ -134,10 +147,12 @@ QString ScreenFrame::title() const
     return label ? label->text() : QString();
 }
 
-bool ScreenFrame::isDrawerOpen() const { return !m_scrim->isHidden(); }
+bool ScreenFrame::isDrawerOpen() const { return m_scrim && !m_scrim->isHidden(); }
 
 void ScreenFrame::showSnackBar(const QString &text)
 {
+    if (!m_snackBox)
+        makeSnackBar();
     m_snack->setText(text);
     m_snackBox->show();
     layoutOverlays();
@@ -146,7 +161,10 @@ void ScreenFrame::showSnackBar(const QString &text)
     a11y::announce(m_snack);
 }
 
-QString ScreenFrame::snackBarText() const { return m_snackBox->isVisible() ? m_snack->text() : QString(); }
+QString ScreenFrame::snackBarText() const
+{
+    return m_snackBox && m_snackBox->isVisible() ? m_snack->text() : QString();
+}
 
 ScreenFrame *ScreenFrame::of(const QWidget *w)
 {
@@ -198,11 +216,12 @@ bool ScreenFrame::focusNextPrevChild(bool next)
 
 void ScreenFrame::layoutOverlays()
 {
-    m_scrim->setGeometry(rect());
+    if (m_scrim)
+        m_scrim->setGeometry(rect());
     if (m_drawer)
         m_drawer->setGeometry(0, 0, qMin(kDrawerWidth, width()), height());
     // a hidden bar is laid out when shown: measuring its text would load a font before the first frame
-    if (m_snackBox->isHidden())
+    if (!m_snackBox || m_snackBox->isHidden())
         return;
     const int snackHeight = m_snackBox->heightForWidth(width());
     m_snackBox->setGeometry(0, height() - snackHeight, width(), snackHeight);

@@ -48,16 +48,18 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QWidget *scrim() const;
+    void makeSnackBar();
     void layoutOverlays();
 
     QVBoxLayout *m_column;
     QWidget *m_appBar = nullptr;
     QWidget *m_body = nullptr;
-    QWidget *m_scrim;
+    mutable QWidget *m_scrim = nullptr;
     mutable std::function<QWidget *()> m_makeDrawer;
     mutable QPointer<QWidget> m_drawer;
     QPointer<QWidget> m_focusBeforeDrawer;
-    QWidget *m_snackBox;
-    QLabel *m_snack;
-    QTimer *m_snackTimer;
+    QWidget *m_snackBox = nullptr;
+    QLabel *m_snack = nullptr;
+    QTimer *m_snackTimer = nullptr;
 };
