@@ -190,7 +190,7 @@ def keys(name, goal=True):
                f"(UI CPU p95 {' / '.join(f(x) for x in cpu95)} ms)")
         ok = max(med) < 1 and max(cpu95) < 2
         whole = ms("menus_bench", f"{name}/tipos:200/paint:1", "median_ms")
-        return (fig, f"the whole window repainted at each key, 200 types: median {f(whole)} ms", f"200 / 10 types: {med[2] / med[0]:.2f}x",
+        return (fig, f"the whole window repainted each time, 200 types: median {f(whole)} ms", f"200 / 10 types: {med[2] / med[0]:.2f}x",
                 f"median < 1 ms, UI CPU p95 < 2 ms: {verdict(ok)}" if goal else "reported")
     return make
 
