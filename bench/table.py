@@ -183,14 +183,15 @@ row("e-mail rule on the worst 32,767-character texts", "email_bench", email)
 def keys(name, goal=True):
     def make():
         sizes = (10, 50, 200)
-        med = [ms("menus_bench", f"{name}/tipos:{n}/paint:0", "median_ms") for n in sizes]
-        p95 = [ms("menus_bench", f"{name}/tipos:{n}/paint:0", "p95_ms") for n in sizes]
-        cpu95 = [ms("menus_bench", f"{name}/tipos:{n}/paint:0", "cpu_p95_ms") for n in sizes]
+        def each(counter):
+            return [ms("menus_bench", f"{name}/tipos:{n}/paint:0", counter) for n in sizes]
+        med, p95, cpu95 = each("median_ms"), each("p95_ms"), each("cpu_p95_ms")
         fig = (f"median {' / '.join(f(x) for x in med)} ms, p95 {' / '.join(f(x) for x in p95)} ms "
                f"(UI CPU p95 {' / '.join(f(x) for x in cpu95)} ms)")
         ok = max(med) < 1 and max(cpu95) < 2
         whole = ms("menus_bench", f"{name}/tipos:200/paint:1", "median_ms")
-        return (fig, f"the whole window repainted each time, 200 types: median {f(whole)} ms", f"200 / 10 types: {med[2] / med[0]:.2f}x",
+        return (fig, f"the whole window repainted each time, 200 types: median {f(whole)} ms",
+                f"200 / 10 types: {med[2] / med[0]:.2f}x",
                 f"median < 1 ms, UI CPU p95 < 2 ms: {verdict(ok)}" if goal else "reported")
     return make
 

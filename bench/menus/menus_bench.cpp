@@ -112,7 +112,7 @@ void BM_AddDishToLastType(benchmark::State &st)
     for (auto _ : st) {
         samples.start();
         QTest::mouseClick(item->addPlatoButton(), Qt::LeftButton);
-        bench::settleInput(s, paintMode(st));
+        settleAndPaint(s, paintMode(st));
         samples.stop();
         st.PauseTiming();
         s->delPlato(last, item->lineCount() - 1);
@@ -164,7 +164,7 @@ std::unique_ptr<MenusState> openComposer(const Json &bar)
         QVariantMap{{QStringLiteral("idbar"), toQString(bar.get<std::string>())}});
     s->resize(560, 760);
     s->show();
-    settleAndPaint(s.get(), false);
+    settleAndPaint(s.get(), bench::Paint::Whole);
     return s;
 }
 
@@ -205,7 +205,7 @@ void BM_OpenComposerUntilReuseRow(benchmark::State &st)
         std::unique_ptr<MenusState> s = openComposer(kLibraryBar);
         while (!s->reuseRow()->isVisible())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        settleAndPaint(s.get(), false);
+        settleAndPaint(s.get(), bench::Paint::Whole);
         samples.stop();
         st.PauseTiming();
         s.reset();
@@ -250,10 +250,10 @@ void BM_UseSentMenu(benchmark::State &st)
         st.ResumeTiming();
         samples.start();
         QTest::mouseClick(s->usarButton(), Qt::LeftButton);
-        settleAndPaint(s.get(), false);
+        settleAndPaint(s.get(), bench::Paint::Whole);
         while (st.range(0) && s->buildingItems()) {
             QCoreApplication::processEvents();
-            settleAndPaint(s.get(), false);
+            settleAndPaint(s.get(), bench::Paint::Whole);
         }
         samples.stop();
         st.PauseTiming();

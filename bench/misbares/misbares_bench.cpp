@@ -134,7 +134,7 @@ std::unique_ptr<MisbaresState> openListed(int bars)
     s->show();
     while (s->items().size() != size_t(bars))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    bench::settleAndPaint(s.get(), false);
+    bench::settleAndPaint(s.get(), bench::Paint::Whole);
     return s;
 }
 
@@ -178,7 +178,7 @@ void BM_ScrollAPage(benchmark::State &st)
         while (bar->value() < bar->maximum()) {
             samples.start();
             bar->setValue(bar->value() + bar->pageStep());
-            bench::settleAndPaint(s.get(), false);
+            bench::settleAndPaint(s.get(), bench::Paint::Whole);
             samples.stop();
         }
         st.PauseTiming();

@@ -12,28 +12,16 @@
 
 namespace bench {
 
-// To a painted frame: `grab` false repaints the whole window (a first frame, or a scroll), true grabs
-// it to a pixmap, which also walks every widget of the tree (QWidget::render).
-inline void settleAndPaint(QWidget *window, bool grab)
-{
-    QCoreApplication::sendPostedEvents(); // layout requests the change posted
-    if (grab)
-        benchmark::DoNotOptimize(window->grab());
-    else
-        window->repaint();
-}
-
-// How much of the window is painted after an input.
+// How much of the window is painted once the posted events have run.
 enum class Paint {
-    Changed,  // the product's path: the posted events run as the event loop runs them, the layout
-              // requests, then the update request that paints what the input changed
-    Whole,    // then the whole window repainted as well: an upper bound
-    Grabbed,  // then the whole window grabbed to a pixmap, every widget scrolled out of sight too
+    Changed,  // what an input changed, by the update request the event loop runs (the product's path)
+    Whole,    // the whole window repainted as well: a first frame, a scroll, or an upper bound
+    Grabbed,  // the whole window grabbed to a pixmap, every widget scrolled out of sight too
 };
 
-inline void settleInput(QWidget *window, Paint paint)
+inline void settleAndPaint(QWidget *window, Paint paint)
 {
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(); // the layout requests and update requests posted
     if (paint == Paint::Whole)
         window->repaint();
     else if (paint == Paint::Grabbed)
@@ -66,14 +54,14 @@ private:
 inline void typeInto(benchmark::State &st, QWidget *window, QLineEdit *field, Paint paint)
 {
     field->setFocus();
-    settleAndPaint(window, false);
+    settleAndPaint(window, Paint::Whole);
     PaintCount painted(field);
     bool erase = false;
     Samples samples;
     for (auto _ : st) {
         samples.start();
         QTest::keyClick(field, erase ? Qt::Key_Backspace : Qt::Key_A);
-        settleInput(window, paint);
+        settleAndPaint(window, paint);
         samples.stop();
         if (painted.take() == 0) {
             st.SkipWithError("a key went by without its field repainted");

@@ -37,14 +37,13 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     // The drawer's scrim and the snack bar are made when first shown: most screens never show them.
 }
 
-QWidget *ScreenFrame::scrim() const
+QWidget *ScreenFrame::scrim()
 {
     if (!m_scrim) {
-        auto *self = const_cast<ScreenFrame *>(this);
         // the dimmed screen behind an open drawer; a click on it closes the drawer
-        m_scrim = new Scrim(self);
+        m_scrim = new Scrim(this);
         m_scrim->setObjectName(QStringLiteral("drawerScrim"));
-        m_scrim->installEventFilter(self);
+        m_scrim->installEventFilter(this);
         m_scrim->hide();
     }
     return m_scrim;
@@ -100,13 +99,13 @@ void ScreenFrame::setDrawer(std::function<QWidget *()> make)
     m_makeDrawer = std::move(make);
 }
 
-QWidget *ScreenFrame::drawer() const
+QWidget *ScreenFrame::drawer()
 {
     // most screens are left without their drawer ever being opened
     if (!m_drawer && m_makeDrawer) {
         QWidget *made = std::exchange(m_makeDrawer, nullptr)();
         made->setParent(scrim());
-        made->installEventFilter(const_cast<ScreenFrame *>(this));
+        made->installEventFilter(this);
         m_drawer = made;
     }
     return m_drawer;

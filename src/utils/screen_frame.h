@@ -29,7 +29,7 @@ public:
     void openDrawer();
     void closeDrawer();
     bool isDrawerOpen() const;
-    QWidget *drawer() const;
+    QWidget *drawer();
     QWidget *body() const { return m_body; }
     // The app bar's title, or "" when there is none.
     QString title() const;
@@ -48,16 +48,16 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QWidget *scrim() const;
+    QWidget *scrim();
     void makeSnackBar();
     void layoutOverlays();
 
     QVBoxLayout *m_column;
     QWidget *m_appBar = nullptr;
     QWidget *m_body = nullptr;
-    mutable QWidget *m_scrim = nullptr;
-    mutable std::function<QWidget *()> m_makeDrawer;
-    mutable QPointer<QWidget> m_drawer;
+    QWidget *m_scrim = nullptr;
+    std::function<QWidget *()> m_makeDrawer;
+    QPointer<QWidget> m_drawer;
     QPointer<QWidget> m_focusBeforeDrawer;
     QWidget *m_snackBox = nullptr;
     QLabel *m_snack = nullptr;

@@ -72,14 +72,13 @@ QPainterPath roundedShape(const QSize &size, int radius)
 
 } // namespace
 
-// Buttons of one look and size share one drawn shape: copying it costs far less than filling an
-// antialiased rounded path, and the home screen's first frame has nine alike.
+// Buttons of one colour, rounding and size share one filled shape: copying it costs far less than
+// filling an antialiased rounded path, and the home screen's first frame has nine alike.
 QPixmap PieceButton::shape() const
 {
     const qreal dpr = devicePixelRatioF();
-    const QString key = QStringLiteral("PieceButton %1 %2 %3 %4x%5 @%6")
+    const QString key = QStringLiteral("PieceButton %1 %2 %3x%4 @%5")
                             .arg(m_look.background.rgba())
-                            .arg(m_look.border.isValid() ? QString::number(m_look.border.rgba()) : QString())
                             .arg(m_look.radius)
                             .arg(width())
                             .arg(height())
@@ -92,12 +91,7 @@ QPixmap PieceButton::shape() const
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = roundedShape(size(), m_look.radius);
-    p.fillPath(path, m_look.background);
-    if (m_look.border.isValid()) {
-        p.setPen(QPen(m_look.border, 1));
-        p.drawPath(path);
-    }
+    p.fillPath(roundedShape(size(), m_look.radius), m_look.background);
     p.end();
     QPixmapCache::insert(key, pixmap);
     return pixmap;
@@ -106,13 +100,21 @@ QPixmap PieceButton::shape() const
 void PieceButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.drawPixmap(0, 0, shape());
     const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    if (isDown() || underMouse() || keyboardFocus) {
-        QColor overlay = m_look.overlay;
-        overlay.setAlphaF(isDown() ? 0.12 : (keyboardFocus ? 0.10 : 0.08));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(roundedShape(size(), m_look.radius), overlay);
+    const bool highlighted = isDown() || underMouse() || keyboardFocus;
+    if (highlighted || m_look.border.isValid()) {
+        const QPainterPath path = roundedShape(size(), m_look.radius);
+        if (highlighted) {
+            QColor overlay = m_look.overlay;
+            overlay.setAlphaF(isDown() ? 0.12 : (keyboardFocus ? 0.10 : 0.08));
+            p.fillPath(path, overlay);
+        }
+        if (m_look.border.isValid()) {
+            p.setPen(QPen(m_look.border, 1));
+            p.drawPath(path);
+        }
     }
     p.setPen(palette().color(QPalette::ButtonText));
     m_shaped.draw(p, rect().marginsRemoved(QMargins(m_look.padding.left(), 0, m_look.padding.right(), 0)),

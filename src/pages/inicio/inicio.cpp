@@ -79,7 +79,6 @@ InicioState::InicioState()
     QPalette pal = m_result->palette();
     pal.setColor(QPalette::WindowText, kResultColor);
     m_result->setPalette(pal);
-    m_result->hide(); // until there is a winner: see refresh()
     column->addWidget(m_result);
     column->addStretch(1);
 
@@ -91,13 +90,14 @@ InicioState::InicioState()
     setAccessibleName(static_cast<QLabel *>(title)->text());
     icono()->setParent(body);
 
+    // before the scroll area measures the body: the result line is hidden until there is a winner
+    refresh();
     auto *scroll = new WholeBodyScroll;
     scroll->setObjectName(QStringLiteral("inicioScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(body);
     frame()->setBody(scroll);
-    refresh();
 }
 
 QWidget *InicioState::circlehome()
