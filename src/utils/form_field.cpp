@@ -69,11 +69,9 @@ void FormField::paintEvent(QPaintEvent *)
     if (m_iconGlyph.isEmpty())
         return;
     QPainter p(this);
-    p.setFont(Icons::font(24));
-    p.setPen(kIconColor);
     const QRect box(contentsRect().left(), m_edit->geometry().center().y() - kIconBox / 2, kIconBox,
                     kIconBox);
-    p.drawText(box, Qt::AlignCenter, m_iconGlyph);
+    Icons::draw(p, box, m_iconGlyph, 24, kIconColor);
 }
 
 void FormField::setLabelText(const QString &label)

@@ -1,29 +1,66 @@
 #include "utils/icons.h"
 
 #include "utils/a11y.h"
+#include "utils/icon_outlines.h"
 
-#include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 
-// The font lives in a static library's resources, which the linker drops unless something names
-// them; without this the system's copy of the font (if any) was drawn instead.
-static void loadIconResource() { Q_INIT_RESOURCE(resources); }
-
 namespace Icons {
 
-QFont font(int pixelSize)
+QPainterPath outline(const QString &glyph, int pixelSize)
 {
-    static const QString family = [] {
-        loadIconResource();
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/BarClientIcons.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QStringLiteral("Bar Client Icons") : families.first();
-    }();
-    QFont f(family);
-    f.setPixelSize(pixelSize);
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
+    if (glyph.size() != 1)
+        return {};
+    static QHash<quint64, QPainterPath> made;
+    const quint64 key = quint64(glyph.at(0).unicode()) << 32 | quint32(pixelSize);
+    if (const auto it = made.constFind(key); it != made.cend())
+        return *it;
+    QPainterPath path;
+    // TrueType fills by the non-zero rule: a hole is a contour that winds the other way
+    path.setFillRule(Qt::WindingFill);
+    for (const Outline &o : outlines()) {
+        if (o.codepoint != glyph.at(0).unicode())
+            continue;
+        const qreal scale = qreal(pixelSize) / kUnitsPerEm;
+        const float *v = o.points;
+        // font units have y up from the baseline, which is the em square's bottom edge
+        const auto next = [&] {
+            const QPointF pt(v[0] * scale, (kUnitsPerEm - v[1]) * scale);
+            v += 2;
+            return pt;
+        };
+        for (const char *step = o.steps; *step; ++step) {
+            switch (*step) {
+            case 'M': path.moveTo(next()); break;
+            case 'L': path.lineTo(next()); break;
+            case 'Q': {
+                const QPointF control = next();
+                path.quadTo(control, next());
+                break;
+            }
+            case 'Z': path.closeSubpath(); break;
+            }
+        }
+        made.insert(key, path);
+        return path;
+    }
+    qWarning("no icon outline for U+%04X: name it in utils/icons.h", unsigned(glyph.at(0).unicode()));
+    made.insert(key, path);
+    return path;
+}
+
+void draw(QPainter &p, const QRect &box, const QString &glyph, int pixelSize, const QColor &color)
+{
+    // where the toolkit placed the glyph of a centred line: whole pixels from the box's corner
+    const QPoint at(box.left() + qRound((box.width() - pixelSize) / 2.0),
+                    box.top() + qRound((box.height() - pixelSize) / 2.0));
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(at);
+    p.fillPath(outline(glyph, pixelSize), color);
+    p.restore();
 }
 
 } // namespace Icons
@@ -68,7 +105,5 @@ void IconButton::paintEvent(QPaintEvent *)
         const int d = qMin(width(), height());
         p.drawEllipse(QRect((width() - d) / 2, (height() - d) / 2, d, d));
     }
-    p.setFont(Icons::font(m_size));
-    p.setPen(m_color);
-    p.drawText(rect(), Qt::AlignCenter, m_glyph);
+    Icons::draw(p, rect(), m_glyph, m_size, m_color);
 }

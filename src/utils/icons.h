@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
+#include <QPainterPath>
 #include <QString>
 #include <QToolButton>
 
-// Material icons, drawn from the icon font embedded in the binary so they stay crisp at any scale.
+class QPainter;
+
+// Material icons, named by their code points in the Material icon font. They are drawn from outlines
+// taken from that font at build time (every code point written here): crisp at any scale, and no
+// font has to be loaded, or installed, to draw them.
 namespace Icons {
 inline const QString menu = QStringLiteral("\ue5d2");
 inline const QString email = QStringLiteral("\ue0be");
@@ -26,9 +30,17 @@ inline const QString cancel = QStringLiteral("\ue5c9");
 inline const QString vpnKey = QStringLiteral("\ue0da");
 inline const QString phoneAndroid = QStringLiteral("\ue324");
 inline const QString warning = QStringLiteral("\ue002");
+inline const QString personOutline = QStringLiteral("\ue7ff");
+inline const QString localBar = QStringLiteral("\ue540"); // cocktail glass
+inline const QString localPostOffice = QStringLiteral("\ue554");
 
-// The icon font at a pixel size; loads it on first use.
-QFont font(int pixelSize);
+// The glyph's outline in a square of `pixelSize`, its top-left corner at the origin; empty for a
+// code point the table lacks. Made once for each glyph and size (on the UI thread).
+QPainterPath outline(const QString &glyph, int pixelSize);
+
+// Paints the glyph in `color`, centred in `box` where a line of the icon font at that pixel size
+// would stand.
+void draw(QPainter &p, const QRect &box, const QString &glyph, int pixelSize, const QColor &color);
 } // namespace Icons
 
 // A flat icon button: a glyph of the icon font in one colour, with a tooltip that also names it

@@ -2,9 +2,8 @@
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
-#include <QFile>
-#include <QFontDatabase>
-#include <QRawFont>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,25 +55,36 @@ TEST(Pieces, SizesAndLabels)
     EXPECT_TRUE(menu->font().bold());
 }
 
-// The icon font ships inside the binary: a machine without it (or with another version) draws the same.
-TEST(Pieces, IconsDrawFromTheEmbeddedFont)
+// Icons are drawn from outlines built into the program: every named one must be there, so that no
+// machine (with or without an icon font installed) draws a blank in its place.
+TEST(Pieces, EveryIconIsDrawnFromItsOutline)
 {
-    const QFont font = Icons::font(24);
-    ASSERT_TRUE(QFile::exists(QStringLiteral(":/fonts/BarClientIcons.ttf")))
-        << "the resource was left out of the link";
-    bool loaded = false;
-    for (int id = 0; id < 8 && !loaded; ++id)
-        loaded = QFontDatabase::applicationFontFamilies(id).contains(font.family());
-    EXPECT_TRUE(loaded) << font.family().toStdString() << " is not the embedded font";
-
-    // the embedded font holds only the glyphs the client names; each must be there
-    const QRawFont raw = QRawFont::fromFont(font);
     for (const QString *glyph :
          {&Icons::menu, &Icons::email, &Icons::lock, &Icons::person, &Icons::phone, &Icons::home, &Icons::edit,
           &Icons::remove, &Icons::send, &Icons::addCircle, &Icons::addCircleOutline, &Icons::locationCity,
           &Icons::euro, &Icons::restaurant, &Icons::markunreadMailbox, &Icons::cancel, &Icons::vpnKey,
-          &Icons::phoneAndroid})
-        EXPECT_TRUE(raw.supportsCharacter(glyph->at(0))) << std::hex << int(glyph->at(0).unicode());
+          &Icons::phoneAndroid, &Icons::warning, &Icons::personOutline, &Icons::localBar,
+          &Icons::localPostOffice}) {
+        SCOPED_TRACE(QString::number(glyph->at(0).unicode(), 16).toStdString());
+        const QRectF box = Icons::outline(*glyph, 24).boundingRect();
+        EXPECT_GE(box.width(), 12);
+        EXPECT_TRUE(QRectF(0, 0, 24, 24).contains(box)) << box.x() << "," << box.y() << " " << box.width();
+    }
+    EXPECT_TRUE(Icons::outline(QStringLiteral("\ue000"), 24).isEmpty()); // not named: nothing drawn
+
+    // the menu icon's three bars, filled where they are and not between them, in place in its box
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        Icons::draw(p, image.rect(), Icons::menu, 24, Qt::red);
+    }
+    const auto alphaAt = [&](int y) { return qAlpha(image.pixel(20, 8 + y)); };
+    for (int bar : {6, 12, 17}) // the bars cover rows 6-7, 11-12 and 16-17 of the 24-pixel icon
+        EXPECT_GE(alphaAt(bar), 200) << bar;
+    for (int gap : {3, 9, 14, 20})
+        EXPECT_EQ(alphaAt(gap), 0) << gap;
+    EXPECT_EQ(qAlpha(image.pixel(10, 14)), 0); // left of the bars' 3-pixel margin
 }
 
 TEST(Pieces, AppBarLeadingWidth)

@@ -31,8 +31,8 @@ struct FieldEntry
 const FieldEntry kFields[] = {
     {"Nombre", Icons::restaurant, "nombre", "Escribe el nombre"},
     {"Teléfono", Icons::phone, "tel", "Escribe tu teléfono"},
-    {"Dirección", BarIcons::localBar, "address", "Escribe tu dirección"},
-    {"Código postal", BarIcons::localPostOffice, "cp", "Escribe tu código postal"},
+    {"Dirección", Icons::localBar, "address", "Escribe tu dirección"},
+    {"Código postal", Icons::localPostOffice, "cp", "Escribe tu código postal"},
 };
 
 // One of the two lists of the form, sized from a fixed length, not by measuring every town of a province.

@@ -14,15 +14,6 @@
 class FormField;
 class QLabel;
 
-// Glyphs of the two bar screens that the shared icon set lacks.
-namespace BarIcons {
-inline const QString localBar = QStringLiteral("\ue540"); // cocktail glass
-inline const QString localPostOffice = QStringLiteral("\ue554");
-inline const QString personOutline = QStringLiteral("\ue7ff");
-inline const QString phoneAndroid = QStringLiteral("\ue324");
-inline const QString cancel = QStringLiteral("\ue5c9"); // circled cross
-} // namespace BarIcons
-
 // Registration of a new bar for the signed-in user.
 class Bares : public Screen
 {

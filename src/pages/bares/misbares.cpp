@@ -31,10 +31,10 @@ struct EditEntry
 };
 
 const EditEntry kEditFields[] = {
-    {"nombre", BarIcons::personOutline, "nombre"},
-    {"teléfono", BarIcons::phoneAndroid, "tel"},
-    {"dirección", BarIcons::localBar, "address"},
-    {"código postal", BarIcons::localPostOffice, "cp"},
+    {"nombre", Icons::personOutline, "nombre"},
+    {"teléfono", Icons::phoneAndroid, "tel"},
+    {"dirección", Icons::localBar, "address"},
+    {"código postal", Icons::localPostOffice, "cp"},
 };
 
 const std::pair<const char *, const char *> kDetailLines[] = {
@@ -251,7 +251,7 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
     item.editar = new IconButton(Icons::edit, MyColors::black, 24, QStringLiteral("Editar"));
     connect(item.editar, &QToolButton::clicked, this, [this, row] { editar(row); });
     top->addWidget(item.editar);
-    item.borrar = new IconButton(BarIcons::cancel, MyColors::red, 24, QStringLiteral("Borrar"));
+    item.borrar = new IconButton(Icons::cancel, MyColors::red, 24, QStringLiteral("Borrar"));
     connect(item.borrar, &QToolButton::clicked, this, [this, row] { borrar(row); });
     top->addWidget(item.borrar);
     column->addLayout(top);

@@ -97,7 +97,7 @@ PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
     m_precio = smallLabel(spaced(plato, "precio"));
     m_alergenos = new IconButton(Icons::warning, MyColors::grey, 18, QStringLiteral("Alérgenos"));
     m_alergenos->setFixedSize(28, 28);
-    m_borrar = new IconButton(kCancelGlyph, MyColors::red, 20, QStringLiteral("Borrar"));
+    m_borrar = new IconButton(Icons::cancel, MyColors::red, 20, QStringLiteral("Borrar"));
     m_borrar->setFixedSize(28, 28); // a compact line: less padding than a standalone icon button
     row->addWidget(m_nombre);
     row->addWidget(m_precio);
@@ -150,7 +150,7 @@ TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
 
     auto *head = new QHBoxLayout;
     m_name->setFixedWidth(200);
-    m_borrar = new IconButton(kCancelGlyph, MyColors::red, 30, QStringLiteral("Borrar"));
+    m_borrar = new IconButton(Icons::cancel, MyColors::red, 30, QStringLiteral("Borrar"));
     head->addWidget(m_name);
     head->addWidget(m_borrar);
     head->addStretch(1);

@@ -15,9 +15,6 @@ class QVBoxLayout;
 
 namespace menus {
 
-// Circled cross of the icon font ("cancel").
-inline const QString kCancelGlyph = QStringLiteral("\ue5c9");
-
 // A one-line field whose hint is drawn grey at its own size (14 unless given), the typed text at 12
 // (pixels).
 class MenuEdit : public QLineEdit
