@@ -2,6 +2,7 @@
 
 #include "utils/a11y.h"
 #include "utils/icon_outlines.h"
+#include "utils/log.h"
 
 #include <QHash>
 #include <QPainter>
@@ -46,7 +47,8 @@ QPainterPath outline(const QString &glyph, int pixelSize)
         made.insert(key, path);
         return path;
     }
-    qWarning("no icon outline for U+%04X: name it in utils/icons.h", unsigned(glyph.at(0).unicode()));
+    applog::dev(QStringLiteral("no icon outline for U+%1: name it in utils/icons.h")
+                    .arg(glyph.at(0).unicode(), 4, 16, QLatin1Char('0')));
     made.insert(key, path);
     return path;
 }
