@@ -5,8 +5,8 @@
 namespace Icons {
 
 // One Material icon as drawing steps: M (move to), L (line to), Q (quadratic curve: control point,
-// then end point), Z (close). Points are x, y pairs in font units, y up, the glyph filling the em
-// square. The table is written at build time from the icon font.
+// then end point), Z (close). Points are x, y pairs in the unit square, y down, the glyph filling it
+// as it fills its em square. The table is written at build time from the icon font.
 struct Outline
 {
     char16_t codepoint;
@@ -14,7 +14,6 @@ struct Outline
     const float *points;
 };
 
-extern const int kUnitsPerEm;
 std::span<const Outline> outlines();
 
 } // namespace Icons

@@ -24,11 +24,9 @@ QPainterPath outline(const QString &glyph, int pixelSize)
     for (const Outline &o : outlines()) {
         if (o.codepoint != glyph.at(0).unicode())
             continue;
-        const qreal scale = qreal(pixelSize) / kUnitsPerEm;
         const float *v = o.points;
-        // font units have y up from the baseline, which is the em square's bottom edge
         const auto next = [&] {
-            const QPointF pt(v[0] * scale, (kUnitsPerEm - v[1]) * scale);
+            const QPointF pt = QPointF(v[0], v[1]) * pixelSize;
             v += 2;
             return pt;
         };

@@ -37,18 +37,6 @@ ScreenFrame::ScreenFrame(QWidget *parent) : QWidget(parent)
     // The drawer's scrim and the snack bar are made when first shown: most screens never show them.
 }
 
-QWidget *ScreenFrame::scrim()
-{
-    if (!m_scrim) {
-        // the dimmed screen behind an open drawer; a click on it closes the drawer
-        m_scrim = new Scrim(this);
-        m_scrim->setObjectName(QStringLiteral("drawerScrim"));
-        m_scrim->installEventFilter(this);
-        m_scrim->hide();
-    }
-    return m_scrim;
-}
-
 void ScreenFrame::makeSnackBar()
 {
     // Palette and layout, not a style sheet: a style sheet costs every screen a style object of its own.
@@ -103,8 +91,15 @@ QWidget *ScreenFrame::drawer()
 {
     // most screens are left without their drawer ever being opened
     if (!m_drawer && m_makeDrawer) {
+        if (!m_scrim) {
+            // the dimmed screen behind the open drawer; a click on it closes the drawer
+            m_scrim = new Scrim(this);
+            m_scrim->setObjectName(QStringLiteral("drawerScrim"));
+            m_scrim->installEventFilter(this);
+            m_scrim->hide();
+        }
         QWidget *made = std::exchange(m_makeDrawer, nullptr)();
-        made->setParent(scrim());
+        made->setParent(m_scrim);
         made->installEventFilter(this);
         m_drawer = made;
     }
@@ -118,7 +113,7 @@ void ScreenFrame::openDrawer()
     QWidget *focused = QApplication::focusWidget();
     m_focusBeforeDrawer = isAncestorOf(focused) && !m_drawer->isAncestorOf(focused) ? focused : nullptr;
     layoutOverlays();
-    scrim()->show();
+    m_scrim->show();
     m_scrim->raise();
     m_drawer->show();
     // keyboard users land on the first entry

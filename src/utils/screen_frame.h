@@ -48,7 +48,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QWidget *scrim();
     void makeSnackBar();
     void layoutOverlays();
 

@@ -100,11 +100,11 @@ QPixmap PieceButton::shape() const
 void PieceButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     p.drawPixmap(0, 0, shape());
     const bool keyboardFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     const bool highlighted = isDown() || underMouse() || keyboardFocus;
     if (highlighted || m_look.border.isValid()) {
+        p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath path = roundedShape(size(), m_look.radius);
         if (highlighted) {
             QColor overlay = m_look.overlay;

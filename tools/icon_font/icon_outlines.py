@@ -4,8 +4,9 @@
 Usage: icon_outlines.py SOURCE.ttf ICONS_HEADER OUTPUT.cpp
 
 The glyphs are the \\uXXXX code points written in ICONS_HEADER. Each becomes a list of steps
-(M move, L line, Q quadratic curve, Z close) over points in font units, y up, so the client draws
-its icons as paths: no font is loaded for them, and no font on the machine can stand in for one.
+(M move, L line, Q quadratic curve, Z close) over points in the glyph's em square scaled to 1, y down
+as on screen, so the client draws its icons as paths: no font is loaded for them, and no font on the
+machine can stand in for one.
 """
 import re
 import sys
@@ -17,15 +18,17 @@ from fontTools.ttLib import TTFont
 class StepPen(BasePen):
     """Records an outline as steps; TrueType's runs of off-curve points arrive split into single quads."""
 
-    def __init__(self, glyph_set):
+    def __init__(self, glyph_set, em):
         super().__init__(glyph_set)
+        self.em = em
         self.steps = []
         self.points = []
 
     def _add(self, step, *points):
         self.steps.append(step)
+        # font units have y up from the baseline, which is the em square's bottom edge
         for x, y in points:
-            self.points += [x, y]
+            self.points += [x / self.em, (self.em - y) / self.em]
 
     def _moveTo(self, pt):
         self._add("M", pt)
@@ -47,7 +50,8 @@ class StepPen(BasePen):
 
 
 def number(v):
-    return f"{v:g}" if v == int(v) else f"{float(v):.6g}f"
+    text = f"{v:.9g}"
+    return (text if "." in text or "e" in text else text + ".0") + "f"
 
 
 def main(source, header, output):
@@ -67,7 +71,7 @@ def main(source, header, output):
         glyph = glyphs[cmap[cp]]
         if glyph.width != em:
             sys.exit(f"U+{cp:04X} is {glyph.width} units wide, not the em square ({em})")
-        pen = StepPen(glyphs)
+        pen = StepPen(glyphs, em)
         glyph.draw(pen)
         if not pen.steps:
             sys.exit(f"U+{cp:04X} has no outline")
@@ -78,7 +82,6 @@ def main(source, header, output):
         out.write('#include "utils/icon_outlines.h"\n\nnamespace Icons {\nnamespace {\n')
         out.write("\n".join(arrays))
         out.write("\nconstexpr Outline table[] = {\n" + "\n".join(rows) + "\n};\n} // namespace\n\n")
-        out.write(f"const int kUnitsPerEm = {em};\n\n")
         out.write("std::span<const Outline> outlines() { return table; }\n\n} // namespace Icons\n")
 
 
