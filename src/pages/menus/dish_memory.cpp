@@ -1,6 +1,7 @@
 #include "pages/menus/dish_memory.h"
 
 #include "pages/menus/allergens.h"
+#include "pages/menus/menu_record.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -27,13 +28,6 @@ void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const 
     seen.insert(folded);
     list.push_back({nombre, std::move(folded), dish ? textMember(record, "precio") : QString(),
                     dish ? allergens::marksOf(record) : QStringList()});
-}
-
-const Json &members(const Json &record, const char *key)
-{
-    static const Json none = Json::array();
-    const auto it = record.is_object() ? record.find(key) : record.end();
-    return it != record.end() && it->is_array() ? *it : none;
 }
 
 } // namespace
@@ -63,9 +57,9 @@ RememberedLists remember(const MenuShelf &shelf)
     RememberedLists lists;
     QSet<QString> platos, tipos;
     for (const auto &[at, menu] : menus)
-        for (const Json &tipo : members(*menu, "tiposPlato")) {
+        for (const Json &tipo : arrayMember(*menu, "tiposPlato")) {
             keep(lists.tipos, tipos, kMaxTipos, tipo, false);
-            for (const Json &plato : members(tipo, "platos"))
+            for (const Json &plato : arrayMember(tipo, "platos"))
                 keep(lists.platos, platos, kMaxPlatos, plato, true);
         }
     return lists;

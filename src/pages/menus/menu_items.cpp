@@ -212,7 +212,8 @@ void TipoPlatoItem::removeLine(int j)
             m_platoNombre->setFocus(Qt::OtherFocusReason);
         } else {
             PlatoLine *nearest = m_lines[std::min(size_t(j), m_lines.size() - 1)];
-            (f == line->alergenos() ? nearest->alergenos() : nearest->borrar())->setFocus(Qt::OtherFocusReason);
+            (f == line->alergenos() ? nearest->alergenos() : nearest->borrar())
+                ->setFocus(Qt::OtherFocusReason);
         }
     }
     retire(line);
@@ -251,6 +252,28 @@ void retire(QWidget *w)
     // hidden, it takes no room; its layout forgets it when it is freed
     w->hide();
     w->deleteLater();
+}
+
+QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family)
+{
+    auto *label = a11y::plainText(new QLabel);
+    QFont f = family.isEmpty() ? label->font() : QFont(family);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    label->setFont(f);
+    if (color.isValid()) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, color);
+        label->setPalette(pal);
+    }
+    return label;
+}
+
+QHBoxLayout *bareRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
 }
 
 } // namespace menus

@@ -10,6 +10,8 @@
 #include <vector>
 
 class IconButton;
+class QColor;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -112,6 +114,11 @@ private:
     MenuEdit *m_platoPrecio;
     IconButton *m_addPlato;
 };
+
+// A label of `px` pixels for what the owner or the service wrote: never read as markup.
+QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family = {});
+// A row without margins.
+QHBoxLayout *bareRow();
 
 // Takes `w` off the screen at once and frees it once the press that may be running inside it is over.
 void retire(QWidget *w);

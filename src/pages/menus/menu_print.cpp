@@ -1,6 +1,7 @@
 #include "pages/menus/menu_print.h"
 
 #include "pages/menus/allergens.h"
+#include "pages/menus/menu_record.h"
 #include "providers/http_post.h"
 
 #include <QGuiApplication>
@@ -16,13 +17,6 @@
 namespace menus {
 
 namespace {
-
-const Json &members(const Json &record, const char *key)
-{
-    static const Json none = Json::array();
-    const auto it = record.is_object() ? record.find(key) : record.end();
-    return it != record.end() && it->is_array() ? *it : none;
-}
 
 QTextCharFormat textFormat(qreal points, bool bold = false, const QColor &color = {})
 {
@@ -86,9 +80,9 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     right.setAlignment(Qt::AlignRight);
 
     QStringList used;
-    for (const Json &tipo : members(menu, "tiposPlato")) {
+    for (const Json &tipo : arrayMember(menu, "tiposPlato")) {
         paragraph(c, textMember(tipo, "nombre"), textFormat(14, true), Qt::AlignLeft, 14);
-        const Json &platos = members(tipo, "platos");
+        const Json &platos = arrayMember(tipo, "platos");
         if (platos.empty())
             continue;
         QTextTable *dishes = c.insertTable(int(platos.size()), 2, table);

@@ -1,38 +1,34 @@
 #include "pages/menus/menus.h"
 
-#include "pages/menus/allergen_picker.h"
 #include "pages/menus/allergens.h"
-#include "pages/menus/dish_memory.h"
+#include "pages/menus/dish_completion.h"
+#include "pages/menus/dish_marks.h"
+#include "pages/menus/kept_menus_row.h"
 #include "pages/menus/menu_items.h"
-#include "pages/menus/menu_print.h"
+#include "pages/menus/menu_record.h"
+#include "pages/menus/print_row.h"
 #include "providers/bares_provider.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
-#include "utils/drop_down.h"
 #include "utils/icons.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPromise>
 #include <QScrollArea>
-#include <QStandardPaths>
-#include <QTextDocument>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <memory>
 
+using menus::arrayMember;
+using menus::bareRow;
 using menus::MenuEdit;
+using menus::styledLabel;
 using menus::TipoPlatoItem;
 
 namespace {
@@ -63,32 +59,12 @@ Json jsonFromVariant(const QVariant &v)
     }
 }
 
-QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family = {})
-{
-    // what these show comes from the owner or the service: never markup
-    auto *label = a11y::plainText(new QLabel);
-    QFont f = family.isEmpty() ? label->font() : QFont(family);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
-        label->setPalette(pal);
-    }
-    return label;
-}
-
-QHBoxLayout *bareRow()
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    return row;
-}
-
 } // namespace
 
-ScreenState *Menus::createState(const QVariantMap &arguments) { return new MenusState(arguments); }
+ScreenState *Menus::createState(const QVariantMap &arguments)
+{
+    return new MenusState(arguments);
+}
 
 MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     : controller(std::move(client)), m_arguments(std::move(arguments)),
@@ -98,6 +74,20 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     m_draftTimer.setSingleShot(true);
     m_draftTimer.setInterval(1000);
     connect(&m_draftTimer, &QTimer::timeout, this, &MenusState::saveDraft);
+    m_completion = new menus::DishCompletion(this);
+    connect(m_completion, &menus::DishCompletion::platoShown, this,
+            [this](const QString &text) { setState([&] { nombrePlato = text; }); });
+    connect(m_completion, &menus::DishCompletion::platoChosen, this,
+            [this](const QString &nombre, const QString &precio) {
+                setState([&] {
+                    nombrePlato = nombre;
+                    precioPlato = precio;
+                });
+            });
+    connect(m_completion, &menus::DishCompletion::tipoShown, this,
+            [this](const QString &text) { setState([&] { tipoPlato = text; }); });
+    m_marks = new menus::DishMarks(this);
+    connect(m_marks, &menus::DishMarks::marked, this, &MenusState::setMarks);
     frame()->setAppBar(standardAppBar(QStringLiteral("CREAR MENÚ")));
     // heard as the screen opens: which bar the menu is for
     const QString bar = barName();
@@ -126,8 +116,8 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
         return std::make_shared<Kept>(Kept{shelf, menus::remember(shelf)});
     });
     live::then(track(std::move(kept)), this, [this](const std::shared_ptr<Kept> &k) {
-        showReuse(k->shelf);
-        remembered(std::move(k->lists));
+        m_reuseRow->showShelf(k->shelf);
+        m_completion->setLists(std::move(k->lists), m_tipoPlato, m_items);
     });
 }
 
@@ -143,7 +133,9 @@ QWidget *MenusState::mostrarMenu()
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(_reuseRow());
+    m_reuseRow = new menus::KeptMenusRow;
+    connect(m_reuseRow, &menus::KeptMenusRow::chosen, this, &MenusState::useMenu);
+    layout->addWidget(m_reuseRow);
     layout->addWidget(_fields());
     layout->addSpacing(20);
     layout->addWidget(showMenu());
@@ -192,7 +184,8 @@ QWidget *MenusState::_fields()
     m_tipoPlato = new MenuEdit(QStringLiteral("Tipo plato: p.ej. Primeros"));
     connect(m_tipoPlato, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { tipoPlato = text; }); });
-    m_addTipoPlato = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
+    m_addTipoPlato =
+        new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
     connect(m_addTipoPlato, &QToolButton::clicked, this, [this] { addTipoPlato(tipoPlato); });
     connect(m_tipoPlato, &QLineEdit::returnPressed, m_addTipoPlato, &QToolButton::click);
     row->addWidget(m_tipoPlato, 1);
@@ -226,38 +219,10 @@ QWidget *MenusState::showMenu()
     row->addWidget(m_send);
     row->addStretch(1);
     layout->addLayout(row);
-    layout->addWidget(_printRow());
+    m_printRow = new menus::PrintRow([this]() -> const Json & { return menu; }, [this] { return barName(); });
+    connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
+    layout->addWidget(m_printRow);
     return area;
-}
-
-QWidget *MenusState::_printRow()
-{
-    auto *line = new QWidget;
-    auto *row = bareRow();
-    line->setLayout(row);
-    m_imprimir =
-        pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("IMPRIMIR")},
-                                       {QStringLiteral("onPressed"), callback([this] { printMenu(); })}}));
-    m_guardarPdf = pieces.buttonMenu(makeOptions(
-        {{QStringLiteral("textButton"), QStringLiteral("GUARDAR PDF")},
-         {QStringLiteral("onPressed"), callback([this] {
-              QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-              if (!QFileInfo(folder).isDir())
-                  folder = QDir::homePath();
-              auto *dialog = new QFileDialog(this, QStringLiteral("Guardar PDF"),
-                                             folder + QLatin1Char('/') +
-                                                 menus::pdfFileName(barName(), menu, QDate::currentDate()),
-                                             QStringLiteral("PDF (*.pdf)"));
-              dialog->setAcceptMode(QFileDialog::AcceptSave);
-              dialog->setDefaultSuffix(QStringLiteral("pdf"));
-              dialog->setAttribute(Qt::WA_DeleteOnClose);
-              connect(dialog, &QFileDialog::fileSelected, this, &MenusState::savePdf);
-              dialog->open();
-          })}}));
-    row->addWidget(m_imprimir);
-    row->addWidget(m_guardarPdf);
-    row->addStretch(1);
-    return line;
 }
 
 QString MenusState::barName() const
@@ -267,85 +232,12 @@ QString MenusState::barName() const
 
 void MenusState::printMenu()
 {
-    const QString error = menus::openPrintPreview(this, menus::menuDocument(menu, barName()));
-    if (!error.isEmpty()) {
-        applog::console(error);
-        frame()->showSnackBar(QStringLiteral("No se pudo abrir la impresión"));
-    }
+    m_printRow->printMenu();
 }
 
 void MenusState::savePdf(const QString &path)
 {
-    // a long menu takes a second or more to lay out and write: not on the screen's thread
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> written = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, menu = menu, bar = barName(), path] {
-        promise->addResult(menus::writeMenuPdf(menu, bar, path));
-        promise->finish();
-    });
-    live::then(std::move(written), this, [this, path](const QString &error) {
-        if (!error.isEmpty())
-            applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
-        frame()->showSnackBar(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
-                                              : QStringLiteral("No se pudo guardar el PDF"));
-    });
-}
-
-void MenusState::remembered(menus::RememberedLists lists)
-{
-    // a bar with nothing kept is proposed nothing
-    if (!lists.platos.empty()) {
-        m_platosCompleter =
-            new menus::RememberedCompleter(new menus::RememberedModel(std::move(lists.platos), this),
-                                           QStringLiteral("Platos anteriores"), this);
-        connect(m_platosCompleter, &menus::RememberedCompleter::chosen, this, &MenusState::chooseRemembered);
-        connect(m_platosCompleter, qOverload<const QString &>(&QCompleter::highlighted), this,
-                [this](const QString &text) { setState([&] { nombrePlato = text; }); });
-        for (TipoPlatoItem *item : m_items)
-            rememberIn(item);
-    }
-    if (!lists.tipos.empty()) {
-        m_tiposCompleter =
-            new menus::RememberedCompleter(new menus::RememberedModel(std::move(lists.tipos), this),
-                                           QStringLiteral("Tipos de plato anteriores"), this);
-        // the field shows what is highlighted or chosen: the dish type to add is that
-        connect(m_tiposCompleter, qOverload<const QString &>(&QCompleter::highlighted), this,
-                [this](const QString &text) { setState([&] { tipoPlato = text; }); });
-        connect(m_tiposCompleter, &menus::RememberedCompleter::chosen, this,
-                [this](const QModelIndex &index) {
-                    const QString nombre = index.data(Qt::DisplayRole).toString();
-                    setState([&] { tipoPlato = nombre; });
-                    m_tipoPlato->showText(nombre);
-                });
-        m_tipoPlato->setCompleter(m_tiposCompleter);
-    }
-}
-
-void MenusState::rememberIn(TipoPlatoItem *item)
-{
-    if (m_platosCompleter)
-        item->platoNombre()->setCompleter(m_platosCompleter);
-}
-
-// A remembered dish chosen in an add-dish field: its name, last price and marks are what is added.
-void MenusState::chooseRemembered(const QModelIndex &index)
-{
-    auto *item = m_platosCompleter->widget()
-                     ? qobject_cast<TipoPlatoItem *>(m_platosCompleter->widget()->parentWidget())
-                     : nullptr;
-    const QString nombre = index.data(Qt::DisplayRole).toString();
-    const QString precio = index.data(menus::RememberedModel::PrecioRole).toString();
-    setState([&] {
-        nombrePlato = nombre;
-        precioPlato = precio;
-        m_marksFor = nombre;
-        m_marksPlato = index.data(menus::RememberedModel::MarksRole).toStringList();
-    });
-    if (item) {
-        item->platoNombre()->showText(nombre);
-        item->platoPrecio()->showText(precio);
-    }
+    m_printRow->savePdf(path);
 }
 
 void MenusState::editMarks(int i, int j)
@@ -356,24 +248,55 @@ void MenusState::editMarks(int i, int j)
     TipoPlatoItem *item = m_items[size_t(i)];
     if (j < 0 || size_t(j) >= platos.size() || j >= item->lineCount())
         return;
-    if (!m_picker) {
-        m_picker = new menus::AllergenPicker(this);
-        connect(m_picker, &menus::AllergenPicker::marksChanged, this, [this](const QStringList &marks) {
-            const int at = m_pickerTipo, plato = m_pickerPlato;
-            if (at < 0 || size_t(at) >= menu["tiposPlato"].size() || plato < 0 ||
-                size_t(plato) >= tipo(at)["platos"].size())
-                return;
-            setState([&] {
-                allergens::setMarks(tipo(at)["platos"][size_t(plato)], marks);
-                m_listEdits.push_back({ListEdit::PlatoMarked, at, plato});
-            });
-            logMenu();
-        });
-    }
-    m_pickerTipo = i;
-    m_pickerPlato = j;
-    IconButton *button = item->line(j)->alergenos();
-    m_picker->openFor(button, button->accessibleName(), allergens::marksOf(platos[size_t(j)]));
+    m_marks->open(i, j, item->line(j)->alergenos(), allergens::marksOf(platos[size_t(j)]));
+}
+
+void MenusState::setMarks(int i, int j, const QStringList &marks)
+{
+    if (i < 0 || size_t(i) >= menu["tiposPlato"].size() || j < 0 || size_t(j) >= tipo(i)["platos"].size())
+        return;
+    setState([&] {
+        allergens::setMarks(tipo(i)["platos"][size_t(j)], marks);
+        m_listEdits.push_back({ListEdit::PlatoMarked, i, j});
+    });
+    logMenu();
+}
+
+QLabel *MenusState::draftLabel() const
+{
+    return m_reuseRow->draftLabel();
+}
+PieceButton *MenusState::recuperarButton() const
+{
+    return m_reuseRow->recuperarButton();
+}
+DropDown *MenusState::sentMenus() const
+{
+    return m_reuseRow->sentMenus();
+}
+PieceButton *MenusState::usarButton() const
+{
+    return m_reuseRow->usarButton();
+}
+PieceButton *MenusState::imprimirButton() const
+{
+    return m_printRow->imprimirButton();
+}
+PieceButton *MenusState::guardarPdfButton() const
+{
+    return m_printRow->guardarPdfButton();
+}
+menus::RememberedCompleter *MenusState::platosCompleter() const
+{
+    return m_completion->platos();
+}
+menus::RememberedCompleter *MenusState::tiposCompleter() const
+{
+    return m_completion->tipos();
+}
+menus::AllergenPicker *MenusState::allergenPicker() const
+{
+    return m_marks->picker();
 }
 
 QWidget *MenusState::publicar()
@@ -393,81 +316,12 @@ QWidget *MenusState::publicar()
     return m_dateRow;
 }
 
-QWidget *MenusState::_reuseRow()
-{
-    m_reuseRow = new QWidget;
-    m_reuseRow->setObjectName(QStringLiteral("reuseRow"));
-    auto *column = new QVBoxLayout(m_reuseRow);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(4);
-
-    m_draftLine = new QWidget;
-    auto *draft = bareRow();
-    m_draftLine->setLayout(draft);
-    m_draftLabel = styledLabel(12, QColor(), false);
-    m_recuperar = pieces.buttonMenu(
-        makeOptions({{QStringLiteral("textButton"), QStringLiteral("RECUPERAR BORRADOR")},
-                     {QStringLiteral("onPressed"), callback([this] { useMenu(m_reuseDraft); })}}));
-    draft->addWidget(m_draftLabel, 1);
-    draft->addWidget(m_recuperar);
-    column->addWidget(m_draftLine);
-
-    m_sentLine = new QWidget;
-    auto *sent = bareRow();
-    m_sentLine->setLayout(sent);
-    auto *label = styledLabel(12, QColor(), false);
-    label->setText(QStringLiteral("Menús enviados"));
-    // named, pop-up list too, and left alone by the wheel while the composer scrolls past it
-    m_sentMenus = new DropDown(label->text(), label->text(), QString());
-    label->setBuddy(m_sentMenus);
-    m_usar = pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("USAR MENÚ")},
-                                            {QStringLiteral("onPressed"), callback([this] {
-                                                 const int i = m_sentMenus->currentIndex();
-                                                 if (i >= 0 && size_t(i) < m_reuseSent.size())
-                                                     useMenu(m_reuseSent[size_t(i)]);
-                                             })}}));
-    sent->addWidget(label);
-    sent->addWidget(m_sentMenus, 1);
-    sent->addWidget(m_usar);
-    column->addWidget(m_sentLine);
-
-    m_reuseRow->hide();
-    return m_reuseRow;
-}
-
-void MenusState::showReuse(const MenuShelf &shelf)
-{
-    const bool draft = shelf.offersDraft();
-    if (draft) {
-        m_reuseDraft = shelf.draft;
-        const QDateTime at = shelf.draftSavedAt.toLocalTime();
-        m_draftLabel->setText(
-            QStringLiteral("Borrador del %1 a las %2")
-                .arg(at.toString(QStringLiteral("dd/MM")), at.toString(QStringLiteral("HH:mm"))));
-        m_recuperar->setAccessibleDescription(m_draftLabel->text());
-    }
-    m_reuseSent.clear();
-    m_sentMenus->clear();
-    for (const SentMenu &sent : shelf.sent) {
-        m_reuseSent.push_back(sent.menu);
-        m_sentMenus->addItem(sent.sentAt.toLocalTime().toString(QStringLiteral("dd/MM ")) +
-                             textMember(sent.menu, "nombre"));
-    }
-    m_draftLine->setVisible(draft);
-    m_sentLine->setVisible(!shelf.sent.empty());
-    m_reuseRow->setVisible(draft || !shelf.sent.empty());
-}
-
 void MenusState::useMenu(const Json &saved)
 {
-    const auto members = [](const Json &record, const char *key) {
-        const auto it = record.find(key);
-        return it != record.end() && it->is_array() ? *it : Json::array();
-    };
     Json tipos = Json::array();
-    for (const Json &tipo : members(saved, "tiposPlato")) {
+    for (const Json &tipo : arrayMember(saved, "tiposPlato")) {
         Json platos = Json::array();
-        for (const Json &plato : members(tipo, "platos")) {
+        for (const Json &plato : arrayMember(tipo, "platos")) {
             platos.push_back(Json{{"nombre", toStd(textMember(plato, "nombre"))},
                                   {"precio", toStd(textMember(plato, "precio"))}});
             allergens::setMarks(platos.back(), allergens::marksOf(plato));
@@ -552,7 +406,7 @@ TipoPlatoItem *MenusState::tipoPlatoItem(int i)
     connect(item, &TipoPlatoItem::deletePlatoPressed, this, &MenusState::delPlato);
     connect(item, &TipoPlatoItem::marksPressed, this, &MenusState::editMarks);
     addPlato(item);
-    rememberIn(item);
+    m_completion->attach(item);
     for (const Json &plato : tipo(i)["platos"])
         item->appendLine(plato);
     return item;
@@ -567,8 +421,8 @@ void MenusState::addPlato(TipoPlatoItem *item)
     connect(item, &TipoPlatoItem::addPlatoPressed, this, [this](int i) {
         Json plato{{"nombre", toStd(nombrePlato)}, {"precio", toStd(precioPlato)}};
         // a remembered dish brings its marks, as long as it is still the one chosen
-        if (!m_marksFor.isEmpty() && m_marksFor == nombrePlato)
-            allergens::setMarks(plato, m_marksPlato);
+        if (const QStringList marks = m_completion->marksFor(nombrePlato); !marks.isEmpty())
+            allergens::setMarks(plato, marks);
         addPlatos(i, plato);
     });
 }

@@ -23,13 +23,18 @@ class QVBoxLayout;
 
 namespace menus {
 class AllergenPicker;
+class DishCompletion;
+class DishMarks;
+class KeptMenusRow;
 class MenuEdit;
+class PrintRow;
 class RememberedCompleter;
-struct RememberedLists;
 class TipoPlatoItem;
 } // namespace menus
 
-// The menu composer of one bar, opened with {"idbar": the bar's _id}.
+// The menu composer of one bar, opened with {"idbar": the bar's _id}. The composer itself (the record,
+// its fields and dish-type list, sending) is here; the kept-menus row, the proposals, the allergen list and
+// the print row are classes of their own beside it.
 class Menus : public Screen
 {
 public:
@@ -76,18 +81,18 @@ public:
     int itemCount() const { return int(m_items.size()); }
     bool buildingItems() const { return m_itemsPending > 0; }
     menus::TipoPlatoItem *item(int i) const { return m_items.at(size_t(i)); }
-    QWidget *reuseRow() const { return m_reuseRow; }
-    QLabel *draftLabel() const { return m_draftLabel; }
-    PieceButton *recuperarButton() const { return m_recuperar; }
-    DropDown *sentMenus() const { return m_sentMenus; }
-    PieceButton *usarButton() const { return m_usar; }
-    PieceButton *imprimirButton() const { return m_imprimir; }
-    PieceButton *guardarPdfButton() const { return m_guardarPdf; }
+    menus::KeptMenusRow *reuseRow() const { return m_reuseRow; }
+    QLabel *draftLabel() const;
+    PieceButton *recuperarButton() const;
+    DropDown *sentMenus() const;
+    PieceButton *usarButton() const;
+    PieceButton *imprimirButton() const;
+    PieceButton *guardarPdfButton() const;
     // Null until the bar's kept menus are read and hold something to propose.
-    menus::RememberedCompleter *platosCompleter() const { return m_platosCompleter; }
-    menus::RememberedCompleter *tiposCompleter() const { return m_tiposCompleter; }
+    menus::RememberedCompleter *platosCompleter() const;
+    menus::RememberedCompleter *tiposCompleter() const;
     // Null until a dish's allergen button is first pressed.
-    menus::AllergenPicker *allergenPicker() const { return m_picker; }
+    menus::AllergenPicker *allergenPicker() const;
 
 protected:
     void refresh() override;
@@ -119,13 +124,7 @@ private:
     void keepTipoForm(const ListEdit &edit);
     void send();
     void publish();
-    QWidget *_reuseRow();
-    void showReuse(const MenuShelf &shelf);
-    QWidget *_printRow();
-    // Lets the add-dish and dish-type fields propose what the bar's kept menus hold.
-    void remembered(menus::RememberedLists lists);
-    void rememberIn(menus::TipoPlatoItem *item);
-    void chooseRemembered(const QModelIndex &index);
+    void setMarks(int i, int j, const QStringList &marks);
     QString barName() const;
     void menuChanged();
     void saveDraft();
@@ -148,28 +147,13 @@ private:
     // what this computer keeps of the bar's menus
     MenuLibrary m_library;
     QTimer m_draftTimer;
-    Json m_draftSaved; // the record as last handed to the library
+    Json m_draftSaved;      // the record as last handed to the library
     int m_itemsPending = 0; // dish types at the end of the record whose items are still to be built
     bool m_buildScheduled = false;
-    Json m_reuseDraft;
-    std::vector<Json> m_reuseSent;
-    QWidget *m_reuseRow = nullptr;
-    QWidget *m_draftLine = nullptr;
-    QLabel *m_draftLabel = nullptr;
-    PieceButton *m_recuperar = nullptr;
-    QWidget *m_sentLine = nullptr;
-    DropDown *m_sentMenus = nullptr;
-    PieceButton *m_usar = nullptr;
-    PieceButton *m_imprimir = nullptr;
-    PieceButton *m_guardarPdf = nullptr;
-    menus::RememberedCompleter *m_platosCompleter = nullptr;
-    menus::RememberedCompleter *m_tiposCompleter = nullptr;
-    // the marks of the remembered dish last chosen, for the dish added under its name
-    QString m_marksFor;
-    QStringList m_marksPlato;
-    menus::AllergenPicker *m_picker = nullptr;
-    int m_pickerTipo = -1;
-    int m_pickerPlato = -1;
+    menus::KeptMenusRow *m_reuseRow = nullptr;
+    menus::PrintRow *m_printRow = nullptr;
+    menus::DishCompletion *m_completion = nullptr;
+    menus::DishMarks *m_marks = nullptr;
 
     menus::MenuEdit *m_nombre = nullptr;
     menus::MenuEdit *m_precio = nullptr;

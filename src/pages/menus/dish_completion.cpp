@@ -1,0 +1,64 @@
+#include "pages/menus/dish_completion.h"
+
+#include "pages/menus/menu_items.h"
+
+namespace menus {
+
+DishCompletion::DishCompletion(QObject *parent) : QObject(parent) {}
+
+void DishCompletion::setLists(RememberedLists lists, MenuEdit *tipoField,
+                              const std::vector<TipoPlatoItem *> &items)
+{
+    // a bar with nothing kept is proposed nothing
+    if (!lists.platos.empty()) {
+        m_platos = new RememberedCompleter(new RememberedModel(std::move(lists.platos), this),
+                                           QStringLiteral("Platos anteriores"), this);
+        connect(m_platos, &RememberedCompleter::chosen, this, &DishCompletion::choosePlato);
+        connect(m_platos, qOverload<const QString &>(&QCompleter::highlighted), this,
+                &DishCompletion::platoShown);
+        for (TipoPlatoItem *item : items)
+            attach(item);
+    }
+    if (!lists.tipos.empty()) {
+        m_tipos = new RememberedCompleter(new RememberedModel(std::move(lists.tipos), this),
+                                          QStringLiteral("Tipos de plato anteriores"), this);
+        // the field shows what is highlighted or chosen: the dish type to add is that
+        connect(m_tipos, qOverload<const QString &>(&QCompleter::highlighted), this,
+                &DishCompletion::tipoShown);
+        connect(m_tipos, &RememberedCompleter::chosen, this, [this, tipoField](const QModelIndex &index) {
+            const QString nombre = index.data(Qt::DisplayRole).toString();
+            emit tipoShown(nombre);
+            tipoField->showText(nombre);
+        });
+        tipoField->setCompleter(m_tipos);
+    }
+}
+
+void DishCompletion::attach(TipoPlatoItem *item)
+{
+    if (m_platos)
+        item->platoNombre()->setCompleter(m_platos);
+}
+
+QStringList DishCompletion::marksFor(const QString &nombre) const
+{
+    return !m_marksFor.isEmpty() && m_marksFor == nombre ? m_marks : QStringList();
+}
+
+// A remembered dish chosen in an add-dish field: its name, last price and marks are what is added.
+void DishCompletion::choosePlato(const QModelIndex &index)
+{
+    auto *item =
+        m_platos->widget() ? qobject_cast<TipoPlatoItem *>(m_platos->widget()->parentWidget()) : nullptr;
+    const QString nombre = index.data(Qt::DisplayRole).toString();
+    const QString precio = index.data(RememberedModel::PrecioRole).toString();
+    m_marksFor = nombre;
+    m_marks = index.data(RememberedModel::MarksRole).toStringList();
+    emit platoChosen(nombre, precio);
+    if (item) {
+        item->platoNombre()->showText(nombre);
+        item->platoPrecio()->showText(precio);
+    }
+}
+
+} // namespace menus

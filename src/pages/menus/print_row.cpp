@@ -1,0 +1,82 @@
+#include "pages/menus/print_row.h"
+
+#include "pages/menus/menu_items.h"
+#include "pages/menus/menu_print.h"
+#include "utils/live_context.h"
+#include "utils/log.h"
+#include "utils/widgets.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPromise>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace menus {
+
+PrintRow::PrintRow(std::function<const Json &()> menu, std::function<QString()> bar, QWidget *parent)
+    : QWidget(parent), m_menu(std::move(menu)), m_bar(std::move(bar))
+{
+    const Widgets pieces;
+    auto *row = bareRow();
+    setLayout(row);
+    m_imprimir =
+        pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("IMPRIMIR")},
+                                       {QStringLiteral("onPressed"), callback([this] { printMenu(); })}}));
+    m_guardarPdf =
+        pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("GUARDAR PDF")},
+                                       {QStringLiteral("onPressed"), callback([this] { askPdfPath(); })}}));
+    row->addWidget(m_imprimir);
+    row->addWidget(m_guardarPdf);
+    row->addStretch(1);
+}
+
+void PrintRow::printMenu()
+{
+    const QString error = openPrintPreview(this, menuDocument(m_menu(), m_bar()));
+    if (!error.isEmpty()) {
+        applog::console(error);
+        emit told(QStringLiteral("No se pudo abrir la impresión"));
+    }
+}
+
+void PrintRow::askPdfPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    auto *dialog =
+        new QFileDialog(this, QStringLiteral("Guardar PDF"),
+                        folder + QLatin1Char('/') + pdfFileName(m_bar(), m_menu(), QDate::currentDate()),
+                        QStringLiteral("PDF (*.pdf)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &PrintRow::savePdf);
+    dialog->open();
+}
+
+void PrintRow::savePdf(const QString &path)
+{
+    // a long menu takes a second or more to lay out and write: not on the screen's thread
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> written = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, menu = m_menu(), bar = m_bar(), path] {
+        promise->addResult(writeMenuPdf(menu, bar, path));
+        promise->finish();
+    });
+    live::then(std::move(written), this, [this, path](const QString &error) {
+        if (!error.isEmpty())
+            applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
+        emit told(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
+                                  : QStringLiteral("No se pudo guardar el PDF"));
+    });
+}
+
+} // namespace menus

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "utils/json.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class PieceButton;
+
+namespace menus {
+
+// "IMPRIMIR" and "GUARDAR PDF": the menu as it stands at the press, printed through the print preview
+// or written as a PDF where the owner chooses.
+class PrintRow : public QWidget
+{
+    Q_OBJECT
+public:
+    // `menu` and `bar` are asked at each press: the record and the bar's name as they are then.
+    PrintRow(std::function<const Json &()> menu, std::function<QString()> bar, QWidget *parent = nullptr);
+
+    PieceButton *imprimirButton() const { return m_imprimir; }
+    PieceButton *guardarPdfButton() const { return m_guardarPdf; }
+
+    // The print preview, from which the menu is printed.
+    void printMenu();
+    // Asks where to save the PDF, first proposing the Documents folder.
+    void askPdfPath();
+    // Writes the PDF at `path` off the screen's thread; says so once it is written.
+    void savePdf(const QString &path);
+
+signals:
+    // A sentence for the screen's transient message.
+    void told(const QString &message);
+
+private:
+    std::function<const Json &()> m_menu;
+    std::function<QString()> m_bar;
+    PieceButton *m_imprimir = nullptr;
+    PieceButton *m_guardarPdf = nullptr;
+};
+
+} // namespace menus
