@@ -262,6 +262,10 @@ void MenusState::setMarks(int i, int j, const QStringList &marks)
     logMenu();
 }
 
+QWidget *MenusState::reuseRow() const
+{
+    return m_reuseRow;
+}
 QLabel *MenusState::draftLabel() const
 {
     return m_reuseRow->draftLabel();

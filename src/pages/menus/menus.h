@@ -81,7 +81,7 @@ public:
     int itemCount() const { return int(m_items.size()); }
     bool buildingItems() const { return m_itemsPending > 0; }
     menus::TipoPlatoItem *item(int i) const { return m_items.at(size_t(i)); }
-    menus::KeptMenusRow *reuseRow() const { return m_reuseRow; }
+    QWidget *reuseRow() const;
     QLabel *draftLabel() const;
     PieceButton *recuperarButton() const;
     DropDown *sentMenus() const;
