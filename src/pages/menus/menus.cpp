@@ -219,7 +219,8 @@ QWidget *MenusState::showMenu()
     row->addWidget(m_send);
     row->addStretch(1);
     layout->addLayout(row);
-    m_printRow = new menus::PrintRow([this]() -> const Json & { return menu; }, [this] { return barName(); });
+    m_printRow = new menus::PrintRow(
+        this, [this]() -> const Json & { return menu; }, [this] { return barName(); });
     connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
     layout->addWidget(m_printRow);
     return area;

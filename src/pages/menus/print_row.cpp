@@ -19,8 +19,8 @@
 
 namespace menus {
 
-PrintRow::PrintRow(std::function<const Json &()> menu, std::function<QString()> bar, QWidget *parent)
-    : QWidget(parent), m_menu(std::move(menu)), m_bar(std::move(bar))
+PrintRow::PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar)
+    : m_screen(screen), m_menu(std::move(menu)), m_bar(std::move(bar))
 {
     const Widgets pieces;
     auto *row = bareRow();
@@ -38,7 +38,7 @@ PrintRow::PrintRow(std::function<const Json &()> menu, std::function<QString()> 
 
 void PrintRow::printMenu()
 {
-    const QString error = openPrintPreview(this, menuDocument(m_menu(), m_bar()));
+    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar()));
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
@@ -51,7 +51,7 @@ void PrintRow::askPdfPath()
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
     auto *dialog =
-        new QFileDialog(this, QStringLiteral("Guardar PDF"),
+        new QFileDialog(m_screen, QStringLiteral("Guardar PDF"),
                         folder + QLatin1Char('/') + pdfFileName(m_bar(), m_menu(), QDate::currentDate()),
                         QStringLiteral("PDF (*.pdf)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);

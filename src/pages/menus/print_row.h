@@ -16,8 +16,9 @@ class PrintRow : public QWidget
 {
     Q_OBJECT
 public:
-    // `menu` and `bar` are asked at each press: the record and the bar's name as they are then.
-    PrintRow(std::function<const Json &()> menu, std::function<QString()> bar, QWidget *parent = nullptr);
+    // `menu` and `bar` are asked at each press: the record and the bar's name as they are then. The
+    // preview and the file dialog open over `screen` and close with it.
+    PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar);
 
     PieceButton *imprimirButton() const { return m_imprimir; }
     PieceButton *guardarPdfButton() const { return m_guardarPdf; }
@@ -34,6 +35,7 @@ signals:
     void told(const QString &message);
 
 private:
+    QWidget *m_screen;
     std::function<const Json &()> m_menu;
     std::function<QString()> m_bar;
     PieceButton *m_imprimir = nullptr;
