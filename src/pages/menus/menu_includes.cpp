@@ -6,8 +6,11 @@ namespace includes {
 
 const QStringList &all()
 {
-    static const QStringList items = {QStringLiteral("pan"), QStringLiteral("bebida"), QStringLiteral("postre"),
-                                      QStringLiteral("café")};
+    // translated for the printed page (page_texts.h)
+    static const QStringList items = {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "pan")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "bebida")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "postre")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "café"))};
     return items;
 }
 
@@ -18,8 +21,9 @@ QStringList of(const Json &menu)
     if (it == menu.end() || !it->is_array())
         return ticked;
     for (const QString &item : all())
-        if (std::any_of(it->begin(), it->end(),
-                        [&](const Json &m) { return m.is_string() && toQString(m.get<std::string>()) == item; }))
+        if (std::any_of(it->begin(), it->end(), [&](const Json &m) {
+                return m.is_string() && toQString(m.get<std::string>()) == item;
+            }))
             ticked << item;
     return ticked;
 }
