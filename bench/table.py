@@ -80,7 +80,7 @@ rows = []  # (what, command, figure, reference, ratio, goal)
 def row(what, command, make):
     try:
         figure, reference, ratio, goal = make()
-    except (Missing, KeyError, ValueError, ZeroDivisionError, FileNotFoundError) as e:
+    except (Missing, KeyError, ValueError, ZeroDivisionError, FileNotFoundError, StopIteration) as e:
         figure, reference, ratio, goal = f"no figure ({e})", "", "", ""
     rows.append((what, f"`{command}`", figure, reference, ratio, goal))
 
@@ -215,7 +215,9 @@ row("the menu's text form alone, 10 / 50 / 200 types", "menus_bench --benchmark_
 row("the printed menu written as a PDF (A4, laid out and paginated): 10 / 200 dish types × 20 dishes in "
     "Spanish; 200 × 20 with every name translated into two languages", "menus_bench --benchmark_filter=WriteMenuPdf",
     lambda: (" / ".join(f(ms("menus_bench", f"BM_WriteMenuPdf/tipos:{n}/languages:0")) for n in (10, 200))
-             + f" ms; two languages: {f(ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2'))} ms",
+             + f" ms; two languages: {f(ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2'))} ms (CPU "
+             + " / ".join(f(ms("menus_bench", f"BM_WriteMenuPdf/tipos:{n}/languages:0", "cpu_time")) for n in (10, 200))
+             + f"; {f(ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2', 'cpu_time'))} ms)",
              "", f"two languages / Spanish alone at 200 types: "
              f"{ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2') / ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:0'):.2f}x",
              "reported"))
