@@ -80,7 +80,7 @@ rows = []  # (what, command, figure, reference, ratio, goal)
 def row(what, command, make):
     try:
         figure, reference, ratio, goal = make()
-    except (Missing, KeyError, ValueError, ZeroDivisionError, FileNotFoundError) as e:
+    except (Missing, KeyError, ValueError, ZeroDivisionError, FileNotFoundError, StopIteration) as e:
         figure, reference, ratio, goal = f"no figure ({e})", "", "", ""
     rows.append((what, f"`{command}`", figure, reference, ratio, goal))
 
@@ -112,7 +112,8 @@ for platform, name in (("offscreen", "offscreen"), ("xvfb", "Xvfb")):
                 f"{verdict(r_label <= 1.25 and d_rss <= 8 and r_wide <= 1.10)}")
     row(f"start-up to first painted frame, {name}", "bench/startup/run", make)
 
-row("the HTTP module loaded right after the first frame", "bench/startup/run (startup_client --then-load-http)",
+row("what the client does right after the first frame: Qt's Spanish catalogue installed, the HTTP module loaded",
+    "bench/startup/run (startup_client --then-load-http)",
     lambda: (f"offscreen {startup('offscreen')['module_ms']:+.1f} ms, {startup('offscreen')['module_mib']:+.1f} MiB; "
              f"Xvfb {startup('xvfb')['module_ms']:+.1f} ms, {startup('xvfb')['module_mib']:+.1f} MiB",
              "", "", "reported"))
@@ -202,11 +203,24 @@ row("a key in the 40th dish type's name, 10 / 50 / 200 types", "menus_bench --be
     keys("BM_KeyInDishTypeName"))
 row("a key in the 40th dish type's add-dish name field, 10 / 50 / 200 types",
     "menus_bench --benchmark_filter='KeyInDishName.*paint:0'", keys("BM_KeyInDishName"))
+row("a key in the 40th dish type's add-dish name field, its bar's kept menus proposing 500 dish names "
+    "(the pop-up list shown, then hidden), 10 / 50 / 200 types",
+    "menus_bench --benchmark_filter='KeyInRememberedDishName.*paint:0'", keys("BM_KeyInRememberedDishName"))
 row("add one dish to the last dish type, 10 / 50 / 200 types", "menus_bench --benchmark_filter='AddDish.*paint:0'",
     keys("BM_AddDishToLastType", goal=False))
 row("the menu's text form alone, 10 / 50 / 200 types", "menus_bench --benchmark_filter=TextForm",
     lambda: (" / ".join(f(ms("menus_bench", f"BM_TextFormOfMenu/tipos:{n}"), 3) for n in (10, 50, 200)) + " ms",
              "", "", "reported"))
+
+row("the printed menu written as a PDF (A4, laid out and paginated): 10 / 200 dish types × 20 dishes in "
+    "Spanish; 200 × 20 with every name translated into two languages", "menus_bench --benchmark_filter=WriteMenuPdf",
+    lambda: (" / ".join(f(ms("menus_bench", f"BM_WriteMenuPdf/tipos:{n}/languages:0")) for n in (10, 200))
+             + f" ms; two languages: {f(ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2'))} ms (CPU "
+             + " / ".join(f(ms("menus_bench", f"BM_WriteMenuPdf/tipos:{n}/languages:0", "cpu_time")) for n in (10, 200))
+             + f"; {f(ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2', 'cpu_time'))} ms)",
+             "", f"two languages / Spanish alone at 200 types: "
+             f"{ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:2') / ms('menus_bench', 'BM_WriteMenuPdf/tipos:200/languages:0'):.2f}x",
+             "reported"))
 
 
 def composer():

@@ -10,14 +10,20 @@
 #include "providers/http_post.h"
 #include "providers/menu_library.h"
 #include "utils/colors.h"
+#include "utils/log.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
-std::unique_ptr<MyAppState> MyApp::createState() const { return std::make_unique<MyAppState>(); }
+std::unique_ptr<MyAppState> MyApp::createState() const
+{
+    return std::make_unique<MyAppState>();
+}
 
 RouteTable routeTable()
 {
@@ -38,7 +44,8 @@ void applyTheme(QApplication &app)
     // Arial where installed, otherwise its metric twin Liberation Sans; named directly, because a
     // family the toolkit cannot find costs a fontconfig fallback search for every new font
     const QStringList installed = QFontDatabase::families();
-    QFont font(!installed.contains(QStringLiteral("Arial")) && installed.contains(QStringLiteral("Liberation Sans"))
+    QFont font(!installed.contains(QStringLiteral("Arial")) &&
+                       installed.contains(QStringLiteral("Liberation Sans"))
                    ? QStringLiteral("Liberation Sans")
                    : QStringLiteral("Arial"));
     font.setPixelSize(14);
@@ -54,8 +61,22 @@ void applyTheme(QApplication &app)
     pal.setColor(QPalette::Link, kPrimaryColor);
     QApplication::setPalette(pal);
 
-    // the toolkit's own labels follow US English; the client's texts are its own Spanish
+    // the toolkit's formats follow US English; its labels are Spanish (installQtSpanish)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QTranslator *installQtSpanish()
+{
+    auto *translator = new QTranslator(qApp);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        applog::dev(QStringLiteral("Qt's Spanish texts: no qtbase_es catalogue in %1").arg(folder));
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 QWidget *MyAppState::build()
@@ -112,8 +133,12 @@ int runApp(QApplication &app, const MyApp &root)
     applyTheme(app);
     std::unique_ptr<MyAppState> state = root.createState();
     std::unique_ptr<QWidget> window(state->build());
-    // Loaded after the first frame, the HTTP module neither slows the start nor the first call.
-    new AfterFirstFrame(window.get(), [] { loadHttp(); });
+    // Loaded after the first frame, the HTTP module neither slows the start nor the first call; nor
+    // does Qt's Spanish catalogue (a file read, though only Qt's dialogs and menus use it).
+    new AfterFirstFrame(window.get(), [] {
+        installQtSpanish();
+        loadHttp();
+    });
     window->show();
     const int code = app.exec();
     // the screens save what they hold as they go; the library writes it before the process ends

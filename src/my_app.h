@@ -5,6 +5,7 @@
 #include <memory>
 
 class QApplication;
+class QTranslator;
 class MyAppState;
 
 // The root of the client. It has no data; its state builds the application frame once.
@@ -30,6 +31,11 @@ RouteTable routeTable();
 
 // Applies the theme to the whole application: fonts, primary colour, locale, title.
 void applyTheme(QApplication &app);
+
+// Qt's own texts in Spanish: the file and print dialogs, the print preview, a text field's context
+// menu. Loads Qt's catalogue (Debian's qt6-translations-l10n) into the application: the translator,
+// which the application owns; null, with a developer-log line, when it is not installed.
+QTranslator *installQtSpanish();
 
 // Builds the frame of `root`, shows it and runs the event loop.
 int runApp(QApplication &app, const MyApp &root);

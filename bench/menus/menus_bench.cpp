@@ -4,6 +4,8 @@
 // Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
 #include "my_app.h"
 #include "pages/menus/dish_memory.h"
+#include "pages/menus/languages.h"
+#include "pages/menus/menu_includes.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
@@ -65,7 +67,10 @@ using bench::settleAndPaint;
 
 // Second argument: what is painted after the input, a bench::Paint (0: what it changed, as the event
 // loop does; 1: the whole window; 2: the whole window grabbed).
-bench::Paint paintMode(const benchmark::State &st) { return bench::Paint(st.range(1)); }
+bench::Paint paintMode(const benchmark::State &st)
+{
+    return bench::Paint(st.range(1));
+}
 
 void typeInto(benchmark::State &st, MenusState *s, QLineEdit *field)
 {
@@ -227,14 +232,36 @@ void BM_KeyInRememberedDishName(benchmark::State &st)
     typeInto(st, s, item->platoNombre());
 }
 
-// "GUARDAR PDF"'s work, on its pool thread: the printed menu laid out, paginated and written.
+// Every name of the menu translated into Catalan and English, as a bar in Girona keeps it.
+void translateAll(Json &menu)
+{
+    languages::setTranslation(menu, QStringLiteral("ca"), QStringLiteral("Menú del dia"));
+    languages::setTranslation(menu, QStringLiteral("en"), QStringLiteral("Set menu"));
+    for (Json &tipo : menu["tiposPlato"]) {
+        languages::setTranslation(tipo, QStringLiteral("ca"), QStringLiteral("Segons plats"));
+        languages::setTranslation(tipo, QStringLiteral("en"), QStringLiteral("Main courses"));
+        for (Json &plato : tipo["platos"]) {
+            languages::setTranslation(plato, QStringLiteral("ca"), QStringLiteral("Lluç a la planxa"));
+            languages::setTranslation(plato, QStringLiteral("en"), QStringLiteral("Grilled hake"));
+        }
+    }
+}
+
+// "GUARDAR PDF"'s work, on its pool thread: the printed menu laid out, paginated and written; in
+// Spanish alone, or with every name translated into the two languages the bar chose (languages:2).
 void BM_WriteMenuPdf(benchmark::State &st)
 {
-    const Json menu = composer(int(st.range(0)))->menuRecord();
+    Json menu = composer(int(st.range(0)))->menuRecord();
+    includes::set(menu, includes::all());
+    QStringList chosen;
+    if (st.range(1) == 2) {
+        translateAll(menu);
+        chosen = {QStringLiteral("ca"), QStringLiteral("en")};
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("menu.pdf"));
     for (auto _ : st)
-        if (!menus::writeMenuPdf(menu, QStringLiteral("Bar Tito"), path).isEmpty())
+        if (!menus::writeMenuPdf(menu, QStringLiteral("Bar Tito"), path, chosen).isEmpty())
             st.SkipWithError("not written");
 }
 
@@ -277,7 +304,12 @@ BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInRememberedDishName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteMenuPdf)->Arg(10)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMenuPdf)
+    ->Args({10, 0})
+    ->Args({200, 0})
+    ->Args({200, 2})
+    ->ArgNames({"tipos", "languages"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposerUntilReuseRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UseSentMenu)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);

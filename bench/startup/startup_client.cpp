@@ -1,5 +1,6 @@
 // The client's own start (theme, frame, route table, home screen), ending at its first frame.
-// With --then-load-http it also loads the HTTP module, which the client does right after that frame.
+// With --then-load-http it also does what the client does right after that frame: Qt's Spanish
+// catalogue installed and the HTTP module loaded.
 #include "first_paint.h"
 #include "my_app.h"
 #include "providers/http_post.h"
@@ -19,7 +20,7 @@ int main(int argc, char **argv)
     // the home body is the last thing painted in the first frame
     const bool thenLoad = QCoreApplication::arguments().contains(QStringLiteral("--then-load-http"));
     FirstPaint watch(window->findChild<QWidget *>(QStringLiteral("inicioBody")), [thenLoad] {
-        if (thenLoad && !loadHttp().isEmpty())
+        if (thenLoad && (!installQtSpanish() || !loadHttp().isEmpty()))
             std::exit(1);
     });
     window->show();

@@ -1,5 +1,7 @@
 // The client's print module: Qt Print Support and what it pulls in are loaded only when an owner
 // first prints (see menus::openPrintPreview).
+#include "print/paged_print.h"
+
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -16,7 +18,7 @@ extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDo
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setDocName(document->metaInformation(QTextDocument::DocumentTitle));
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, document,
-                     [document](QPrinter *p) { document->print(p); });
+                     [document](QPrinter *p) { paged::print(*document, p); });
     // not exec(): the window is the owner's to close, the client goes on meanwhile
     dialog->open();
     return dialog;

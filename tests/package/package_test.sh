@@ -17,7 +17,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package) $(field Version) $(field Architecture)" = "bar-client $version $arch" ] ||
   fail "control: $(field Package) $(field Version) $(field Architecture)"
 depends=$(field Depends)
-for dep in 'libqt6widgets6 (>=' 'libqt6keychain1 (>=' 'libqt6network6 (>=' 'libqt6printsupport6 (>=' qt6-qpa-plugins fonts-roboto-unhinted \
+for dep in 'libqt6widgets6 (>=' 'libqt6keychain1 (>=' 'libqt6network6 (>=' 'libqt6printsupport6 (>=' qt6-qpa-plugins qt6-translations-l10n fonts-roboto-unhinted \
   fonts-liberation2 libsecret-1-0; do
   case ", $depends" in *", $dep"*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done

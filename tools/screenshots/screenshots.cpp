@@ -10,6 +10,7 @@
 #include "pages/menus/allergen_picker.h"
 #include "pages/menus/dish_memory.h"
 #include "pages/menus/menu_items.h"
+#include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -145,7 +147,8 @@ int signedInScreens(const QString &email, const QString &password)
     waitFor([&] { return !usuario->user().empty(); });
     shot(QStringLiteral("usuario"));
 
-    const std::pair<const char *, const char *> bars[] = {{"BURGOS", "Aranda de Duero"}, {"SEVILLA", "Utrera"}};
+    const std::pair<const char *, const char *> bars[] = {{"BURGOS", "Aranda de Duero"},
+                                                          {"SEVILLA", "Utrera"}};
     for (const auto &[provincia, municipio] : bars) {
         auto *bares = push<BaresState>(QStringLiteral("bares"));
         type(bares->field("nombre")->edit(), QStringLiteral("Bar de ") + QString::fromUtf8(municipio));
@@ -242,6 +245,44 @@ int signedInScreens(const QString &email, const QString &password)
     return 0;
 }
 
+// The printed page of a bar in Girona that chose Catalan and English: the PDF's first page as a PNG
+// (poppler's pdftoppm).
+int bilingualPage()
+{
+    Json menu = Json::parse(R"({"nombre":"Menú del día","precio":"14.5","fecha":"2026-12-17",
+        "incluye":["pan","bebida","postre"],
+        "traducciones":{"ca":"Menú del dia","en":"Set menu"},
+        "tiposPlato":[
+        {"nombre":"Primeros","traducciones":{"ca":"Primers","en":"Starters"},"platos":[
+            {"nombre":"Escalivada con anchoas","precio":"7,5","alergenos":["Pescado"],
+             "traducciones":{"ca":"Escalivada amb anxoves","en":"Roasted vegetables with anchovies"}},
+            {"nombre":"Sopa de galets","precio":"6","alergenos":["Gluten","Huevos","Apio"],
+             "traducciones":{"ca":"Sopa de galets","en":"Pasta shell soup"}}]},
+        {"nombre":"Segundos","traducciones":{"ca":"Segons","en":"Main courses"},"platos":[
+            {"nombre":"Merluza a la plancha","precio":"12.5","alergenos":["Pescado"],
+             "traducciones":{"ca":"Lluç a la planxa","en":"Grilled hake"}},
+            {"nombre":"Butifarra con judías","precio":"11",
+             "traducciones":{"ca":"Botifarra amb mongetes","en":"Catalan sausage with white beans"}}]},
+        {"nombre":"Postres","traducciones":{"ca":"Postres","en":"Desserts"},"platos":[
+            {"nombre":"Crema catalana","precio":"a consultar","alergenos":["Huevos","Lácteos"],
+             "traducciones":{"ca":"Crema catalana","en":"Catalan cream"}}]}]})");
+    const QString pdf = outDir.filePath(QStringLiteral("menus-page-bilingual.pdf"));
+    const QString error = menus::writeMenuPdf(menu, QStringLiteral("Bar La Plaça"), pdf,
+                                              {QStringLiteral("ca"), QStringLiteral("en")});
+    if (!error.isEmpty())
+        return std::fprintf(stderr, "screenshots: the PDF was not written: %s\n", qPrintable(error)), 1;
+    const QString png = outDir.filePath(QStringLiteral("menus-page-bilingual"));
+    const int rc =
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                                       QStringLiteral("80"), QStringLiteral("-singlefile"),
+                                                       QStringLiteral("-f"), QStringLiteral("1"), pdf, png});
+    QFile::remove(pdf);
+    if (rc != 0)
+        return std::fprintf(stderr, "screenshots: pdftoppm failed (poppler-utils)\n"), 1;
+    std::printf("%s.png\n", qPrintable(png));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -268,10 +309,12 @@ int main(int argc, char **argv)
     window = state.build();
     window->show();
     nav = window->findChild<Navigator *>();
+    // as the client does once its first frame is shown
+    installQtSpanish();
 
     signedOutScreens();
-    int rc = 0;
-    if (argc == 5)
+    int rc = bilingualPage();
+    if (argc == 5 && rc == 0)
         rc = signedInScreens(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     delete window;
     return rc;

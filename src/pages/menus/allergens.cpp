@@ -8,21 +8,22 @@ namespace allergens {
 
 const std::array<Allergen, 14> &all()
 {
+    // the names are translated for the printed page (page_texts.h)
     static const std::array<Allergen, 14> list = {{
-        {QStringLiteral("Gluten"), QStringLiteral("GLU")},
-        {QStringLiteral("Crustáceos"), QStringLiteral("CRU")},
-        {QStringLiteral("Huevos"), QStringLiteral("HUE")},
-        {QStringLiteral("Pescado"), QStringLiteral("PES")},
-        {QStringLiteral("Cacahuetes"), QStringLiteral("CAC")},
-        {QStringLiteral("Soja"), QStringLiteral("SOJ")},
-        {QStringLiteral("Lácteos"), QStringLiteral("LÁC")},
-        {QStringLiteral("Frutos de cáscara"), QStringLiteral("FRU")},
-        {QStringLiteral("Apio"), QStringLiteral("API")},
-        {QStringLiteral("Mostaza"), QStringLiteral("MOS")},
-        {QStringLiteral("Sésamo"), QStringLiteral("SÉS")},
-        {QStringLiteral("Sulfitos"), QStringLiteral("SUL")},
-        {QStringLiteral("Altramuces"), QStringLiteral("ALT")},
-        {QStringLiteral("Moluscos"), QStringLiteral("MOL")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Gluten")), QStringLiteral("GLU")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Crustáceos")), QStringLiteral("CRU")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Huevos")), QStringLiteral("HUE")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Pescado")), QStringLiteral("PES")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Cacahuetes")), QStringLiteral("CAC")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Soja")), QStringLiteral("SOJ")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Lácteos")), QStringLiteral("LÁC")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Frutos de cáscara")), QStringLiteral("FRU")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Apio")), QStringLiteral("API")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Mostaza")), QStringLiteral("MOS")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Sésamo")), QStringLiteral("SÉS")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Sulfitos")), QStringLiteral("SUL")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Altramuces")), QStringLiteral("ALT")},
+        {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "Moluscos")), QStringLiteral("MOL")},
     }};
     return list;
 }

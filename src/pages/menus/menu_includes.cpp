@@ -6,8 +6,11 @@ namespace includes {
 
 const QStringList &all()
 {
-    static const QStringList items = {QStringLiteral("pan"), QStringLiteral("bebida"),
-                                      QStringLiteral("postre"), QStringLiteral("café")};
+    // translated for the printed page (page_texts.h)
+    static const QStringList items = {QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "pan")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "bebida")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "postre")),
+                                      QStringLiteral(QT_TRANSLATE_NOOP("MenuPage", "café"))};
     return items;
 }
 

@@ -1,11 +1,16 @@
 #include "pages/menus/menu_print.h"
 
 #include "pages/menus/allergens.h"
+#include "pages/menus/languages.h"
+#include "pages/menus/menu_includes.h"
 #include "pages/menus/menu_record.h"
+#include "pages/menus/page_texts.h"
+#include "print/paged_print.h"
 #include "providers/http_post.h"
 
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QLocale>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -28,6 +33,17 @@ QTextCharFormat textFormat(qreal points, bool bold = false, const QColor &color 
     return f;
 }
 
+const QColor kMarksColor(0x6d, 0x4c, 0x41);
+const QColor kTranslationColor(0x5f, 0x5f, 0x5f);
+
+// A translation under the text it translates: smaller, italic and grey.
+QTextCharFormat translationFormat(qreal points)
+{
+    QTextCharFormat f = textFormat(points, false, kTranslationColor);
+    f.setFontItalic(true);
+    return f;
+}
+
 // A new paragraph (the document's first one is used as it stands) with `text` in `format`.
 void paragraph(QTextCursor &c, const QString &text, const QTextCharFormat &format,
                Qt::Alignment align = Qt::AlignLeft, qreal top = 0)
@@ -42,12 +58,81 @@ void paragraph(QTextCursor &c, const QString &text, const QTextCharFormat &forma
     c.insertText(text, format);
 }
 
-const QColor kMarksColor(0x6d, 0x4c, 0x41);
+// The record's translations into the page's languages, one a line, those it has.
+void translations(QTextCursor &c, const Json &record, const PageTexts &texts, qreal points,
+                  Qt::Alignment align = Qt::AlignLeft)
+{
+    for (const QString &code : texts.languages())
+        if (const QString text = languages::translationOf(record, code); !text.isEmpty())
+            paragraph(c, text, translationFormat(points), align);
+}
+
+const char *const kFecha = QT_TRANSLATE_NOOP("MenuPage", "Fecha");
+const char *const kPrecio = QT_TRANSLATE_NOOP("MenuPage", "Precio");
+const char *const kIvaIncluido = QT_TRANSLATE_NOOP("MenuPage", "IVA incluido");
+const char *const kAlergenos = QT_TRANSLATE_NOOP("MenuPage", "Alérgenos");
+const char *const kPagina = QT_TRANSLATE_NOOP("MenuPage", "Página %1 de %2");
 
 } // namespace
 
-std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar)
+QString printedPrice(const QString &typed)
 {
+    const QString text = typed.trimmed();
+    QString number = text;
+    // the page prints the sign itself
+    const QChar euro(0x20AC);
+    if (number.endsWith(euro))
+        number.chop(1);
+    else if (number.startsWith(euro))
+        number.remove(0, 1);
+    number = number.trimmed();
+    // "14", "14.5", "14,50"; "1.250,50" or "1,250.50" grouped; a lone group ("1.250", "14.505") could
+    // be thousands or a slip of three decimals, so it stays as typed, like a negative
+    static const QRegularExpression plain(QStringLiteral("^(\\d{1,9})(?:[.,](\\d{1,2}))?$"));
+    static const QRegularExpression groupedByDots(
+        QStringLiteral("^(\\d{1,3}(?:\\.\\d{3}){1,2})(?:,(\\d{1,2}))?$"));
+    static const QRegularExpression groupedByCommas(
+        QStringLiteral("^(\\d{1,3}(?:,\\d{3}){1,2})(?:\\.(\\d{1,2}))?$"));
+    QString units, cents;
+    if (const QRegularExpressionMatch m = plain.match(number); m.hasMatch()) {
+        units = m.captured(1);
+        cents = m.captured(2);
+    } else {
+        for (const QRegularExpression *grouped : {&groupedByDots, &groupedByCommas}) {
+            const QRegularExpressionMatch m = grouped->match(number);
+            if (!m.hasMatch())
+                continue;
+            const QString digits = m.captured(1).remove(QLatin1Char('.')).remove(QLatin1Char(','));
+            const qsizetype groups = m.captured(1).size() - digits.size();
+            if (groups >= 2 || !m.captured(2).isEmpty()) {
+                units = digits;
+                cents = m.captured(2);
+            }
+        }
+    }
+    if (units.isEmpty())
+        return text;
+    const QLocale spain(QLocale::Spanish, QLocale::Spain);
+    const double value =
+        QStringLiteral("%1.%2").arg(units, cents.isEmpty() ? QStringLiteral("0") : cents).toDouble();
+    QString printed = spain.toCurrencyString(value, spain.currencySymbol(), 2);
+    // Qt 6.4 groups a million as "1234.567,00 €"; Spain groups by threes from five digits on
+    const QString separator = spain.groupSeparator();
+    printed.remove(separator);
+    const int point = printed.indexOf(spain.decimalPoint());
+    int first = point;
+    while (first > 0 && printed.at(first - 1).isDigit())
+        --first;
+    if (point - first >= 5)
+        for (int at = point - 3; at > first; at -= 3)
+            printed.insert(at, separator);
+    return printed;
+}
+
+std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar,
+                                            const QStringList &languages)
+{
+    const PageTexts texts(languages);
     auto doc = std::make_unique<QTextDocument>();
     QFont font(QGuiApplication::font().family());
     font.setPointSize(11);
@@ -59,15 +144,35 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     const QString nombre = textMember(menu, "nombre");
     doc->setMetaInformation(QTextDocument::DocumentTitle,
                             bar.isEmpty() ? nombre : bar + QStringLiteral(" - ") + nombre);
+    // the Spanish page keeps Qt's own page numbers
+    if (!texts.languages().isEmpty())
+        doc->setProperty(paged::kFooterProperty, texts.joined(kPagina));
 
     QTextCursor c(doc.get());
     if (!bar.isEmpty())
         paragraph(c, bar, textFormat(20, true), Qt::AlignHCenter);
     paragraph(c, nombre, textFormat(16, true), Qt::AlignHCenter, 4);
+    translations(c, menu, texts, 12, Qt::AlignHCenter);
     if (const QString fecha = textMember(menu, "fecha"); !fecha.isEmpty())
-        paragraph(c, QStringLiteral("Fecha: ") + fecha, textFormat(11), Qt::AlignHCenter, 4);
-    if (const QString precio = textMember(menu, "precio"); !precio.isEmpty())
-        paragraph(c, QStringLiteral("Precio: ") + precio, textFormat(12, true), Qt::AlignHCenter, 4);
+        paragraph(c, texts.joined(kFecha) + QStringLiteral(": ") + fecha, textFormat(11), Qt::AlignHCenter,
+                  4);
+    const QString precio = printedPrice(textMember(menu, "precio"));
+    if (!precio.isEmpty())
+        paragraph(c, texts.joined(kPrecio) + QStringLiteral(": ") + precio, textFormat(12, true),
+                  Qt::AlignHCenter, 4);
+    // prices shown to a consumer are final, taxes in: said once, under the menu's price or where it
+    // would stand
+    bool dishPrices = false;
+    for (const Json &tipo : arrayMember(menu, "tiposPlato"))
+        for (const Json &plato : arrayMember(tipo, "platos"))
+            dishPrices = dishPrices || !textMember(plato, "precio").trimmed().isEmpty();
+    if (!precio.isEmpty() || dishPrices)
+        paragraph(c, texts.joined(kIvaIncluido), textFormat(10), Qt::AlignHCenter, precio.isEmpty() ? 4 : 0);
+    if (const QStringList items = includes::of(menu); !items.isEmpty()) {
+        paragraph(c, PageTexts::includes({}, items), textFormat(11), Qt::AlignHCenter, 4);
+        for (const QString &code : texts.languages())
+            paragraph(c, PageTexts::includes(code, items), translationFormat(10), Qt::AlignHCenter);
+    }
 
     QTextTableFormat table;
     table.setBorderStyle(QTextFrameFormat::BorderStyle_None);
@@ -82,6 +187,7 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     QStringList used;
     for (const Json &tipo : arrayMember(menu, "tiposPlato")) {
         paragraph(c, textMember(tipo, "nombre"), textFormat(14, true), Qt::AlignLeft, 14);
+        translations(c, tipo, texts, 11);
         const Json &platos = arrayMember(tipo, "platos");
         if (platos.empty())
             continue;
@@ -94,23 +200,29 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
             if (!marks.isEmpty())
                 cell.insertText(QStringLiteral("   ") + allergens::shortForm(marks),
                                 textFormat(9, true, kMarksColor));
+            for (const QString &code : texts.languages())
+                if (const QString text = languages::translationOf(plato, code); !text.isEmpty()) {
+                    cell.insertBlock();
+                    cell.insertText(text, translationFormat(9.5));
+                }
             for (const QString &m : marks)
                 if (!used.contains(m))
                     used << m;
             QTextCursor price = dishes->cellAt(row, 1).firstCursorPosition();
             price.setBlockFormat(right);
-            price.insertText(textMember(plato, "precio"), textFormat(11));
+            price.insertText(printedPrice(textMember(plato, "precio")), textFormat(11));
             ++row;
         }
         c.movePosition(QTextCursor::End);
     }
 
     if (!used.isEmpty()) {
-        paragraph(c, QStringLiteral("Alérgenos"), textFormat(12, true), Qt::AlignLeft, 20);
+        paragraph(c, texts.joined(kAlergenos), textFormat(12, true), Qt::AlignLeft, 20);
         for (const allergens::Allergen &a : allergens::all())
             if (used.contains(a.name)) {
                 paragraph(c, a.code, textFormat(9, true, kMarksColor));
-                c.insertText(QStringLiteral("  ") + a.name, textFormat(10));
+                c.insertText(QStringLiteral("  ") + texts.joined(a.name.toUtf8().constData()),
+                             textFormat(10));
             }
     }
     return doc;
@@ -131,18 +243,18 @@ QString pdfFileName(const QString &bar, const Json &menu, QDate today)
                           : QStringLiteral("menu-%1-%2.pdf").arg(name.left(80), fecha);
 }
 
-QString writeMenuPdf(const Json &menu, const QString &bar, const QString &path)
+QString writeMenuPdf(const Json &menu, const QString &bar, const QString &path, const QStringList &languages)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     {
-        std::unique_ptr<QTextDocument> doc = menuDocument(menu, bar);
+        std::unique_ptr<QTextDocument> doc = menuDocument(menu, bar, languages);
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(doc->metaInformation(QTextDocument::DocumentTitle));
         writer.setCreator(QStringLiteral("bar-client"));
-        doc->print(&writer);
+        paged::print(*doc, &writer);
     }
     return file.commit() ? QString() : file.errorString();
 }

@@ -1,8 +1,12 @@
 // The menu printed here: the PDF read back with poppler's tools, the file name, and the composer's two
 // buttons, of which "IMPRIMIR" loads the print module only then.
+#include "my_app.h"
+#include "pages/menus/languages.h"
+#include "pages/menus/menu_includes.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
+#include "pages/menus/page_texts.h"
 #include "providers/bares_provider.h"
 #include "support/printing.h"
 #include "support/typing.h"
@@ -12,12 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -37,9 +47,11 @@ QString popplerOutput(const char *tool, const QString &pdf, QStringList argument
     return QString::fromUtf8(run.readAllStandardOutput());
 }
 
+// Runs of white space, the no-break space among them, as one space.
 QString squeezed(QString text)
 {
-    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    return text.replace(QChar(0xA0), QLatin1Char(' '))
+        .replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 int pagesOf(const QString &pdf)
@@ -77,10 +89,10 @@ protected:
             GTEST_SKIP() << "poppler-utils is not installed: scripts/setup installs it";
         ASSERT_TRUE(m_dir.isValid());
     }
-    QString write(const Json &menu, const QString &bar)
+    QString write(const Json &menu, const QString &bar, const QStringList &languages = {})
     {
         const QString path = m_dir.filePath(QStringLiteral("menu.pdf"));
-        EXPECT_EQ(menus::writeMenuPdf(menu, bar, path), QString());
+        EXPECT_EQ(menus::writeMenuPdf(menu, bar, path, languages), QString());
         return path;
     }
     QTemporaryDir m_dir;
@@ -93,9 +105,9 @@ TEST_F(MenuPrint, ThePageHoldsTheMenuItsMarksAndTheirLegend)
     EXPECT_TRUE(pageSizeOf(pdf).contains("(A4)")) << pageSizeOf(pdf).toStdString();
     const QString text = squeezed(popplerOutput("pdftotext", pdf, {QStringLiteral("-layout")}));
     for (const char *expected :
-         {"Bar Tito", "Menú del día", "Fecha: 2026-12-17", "Precio: 14,50", "Primeros", "Segundos",
-          "Sopa castellana GLU · HUE 5,50", "Ensalada mixta 4", "Merluza a la plancha PES 12", "Alérgenos",
-          "GLU Gluten", "HUE Huevos", "PES Pescado"})
+         {"Bar Tito", "Menú del día", "Fecha: 2026-12-17", "Precio: 14,50 €", "IVA incluido", "Primeros",
+          "Segundos", "Sopa castellana GLU · HUE 5,50 €", "Ensalada mixta 4,00 €",
+          "Merluza a la plancha PES 12,00 €", "Alérgenos", "GLU Gluten", "HUE Huevos", "PES Pescado"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in:\n"
                                                                 << text.toStdString();
     // the legend lists the marks used, no others
@@ -141,6 +153,200 @@ TEST_F(MenuPrint, ABigMenuSpansPagesWithNoTextCut)
                     .remove(QRegularExpression(QStringLiteral("\\s+")))
                     .contains(toQString(wide).remove(QLatin1Char(' '))))
         << text.mid(text.indexOf("xxx"), 600).toStdString();
+}
+
+TEST(MenuPrintPrice, APlainNumberPrintsAsSpainPrintsAPriceAndAnythingElseAsTyped)
+{
+    const struct
+    {
+        const char *typed;
+        const char *printed;
+    } cases[] = {
+        {"14.5", "14,50 €"},
+        {"14,5", "14,50 €"},
+        {"14", "14,00 €"},
+        {"14.50", "14,50 €"},
+        {" 14,50 € ", "14,50 €"},
+        {"€14.5", "14,50 €"},
+        {"0", "0,00 €"},
+        {"1250", "1250,00 €"}, // four digits stand ungrouped in Spain
+        {"12500", "12.500,00 €"},
+        {"1.250,5", "1250,50 €"},
+        {"1,250.50", "1250,50 €"},
+        {"1.234.567", "1.234.567,00 €"},
+        {"1234567,89", "1.234.567,89 €"},
+        // a lone group of three is thousands or a slip of a third decimal: not for the page to guess
+        {"14.505", "14.505"},
+        {"1,250", "1,250"},
+        {"-3", "-3"},
+        {"14,5 euros", "14,5 euros"},
+        {"a consultar", "a consultar"},
+        {"S/M", "S/M"},
+        {"14..5", "14..5"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(menus::printedPrice(QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.printed).replace(QStringLiteral(" €"), QStringLiteral("\u00a0€")))
+            << c.typed;
+}
+
+TEST(MenuPrintTexts, WhatAMenuIncludesReadsAsASentenceInEachLanguage)
+{
+    const struct
+    {
+        const char *code;
+        QStringList items;
+        const char *sentence;
+    } cases[] = {
+        {"", {"pan"}, "Incluye pan"},
+        {"", {"pan", "bebida", "postre"}, "Incluye pan, bebida y postre"},
+        {"", {"pan", "bebida", "postre", "café"}, "Incluye pan, bebida, postre y café"},
+        {"ca", {"pan", "bebida", "postre"}, "Inclou pa, beguda i postres"},
+        {"gl", {"pan", "café"}, "Inclúe pan e café"},
+        {"eu", {"pan", "bebida"}, "Ogia eta edaria barne"},
+        {"en", {"bebida", "postre", "café"}, "Includes drink, dessert and coffee"},
+        {"fr", {"café"}, "Inclus\u00a0: café"},
+        {"de", {"pan", "bebida"}, "Inklusive Brot und Getränk"},
+        {"", {}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(menus::PageTexts::includes(QString::fromLatin1(c.code), c.items),
+                  QString::fromUtf8(c.sentence))
+            << c.code << " " << c.items.join(',').toStdString();
+    // every catalogue is in the client; the application itself has none of them installed
+    for (const languages::Language &l : languages::all())
+        EXPECT_NE(menus::PageTexts::in(l.code, "IVA incluido"), "IVA incluido") << l.code.toStdString();
+    EXPECT_EQ(QCoreApplication::translate("MenuPage", "IVA incluido"), "IVA incluido");
+}
+
+Json bilingualMenu()
+{
+    Json menu = smallMenu();
+    includes::set(menu, {QStringLiteral("pan"), QStringLiteral("bebida"), QStringLiteral("postre")});
+    languages::setTranslation(menu, QStringLiteral("ca"), QStringLiteral("Menú del dia"));
+    languages::setTranslation(menu, QStringLiteral("en"), QStringLiteral("Set menu"));
+    Json &primeros = menu["tiposPlato"][0];
+    languages::setTranslation(primeros, QStringLiteral("ca"), QStringLiteral("Primers"));
+    languages::setTranslation(primeros, QStringLiteral("en"), QStringLiteral("Starters"));
+    // only the English of the soup: its Catalan line is left out, not printed empty
+    languages::setTranslation(primeros["platos"][0], QStringLiteral("en"), QStringLiteral("Castilian soup"));
+    Json &merluza = menu["tiposPlato"][1]["platos"][0];
+    languages::setTranslation(merluza, QStringLiteral("ca"), QStringLiteral("Lluç a la planxa"));
+    languages::setTranslation(merluza, QStringLiteral("en"), QStringLiteral("Grilled hake"));
+    merluza["precio"] = "12.5";
+    return menu;
+}
+
+TEST_F(MenuPrint, ABilingualPageShowsEachNameWithItsTranslationsAndEveryFixedTextInEachLanguage)
+{
+    const QString pdf = write(bilingualMenu(), QStringLiteral("Bar Tito"), {"ca", "en"});
+    EXPECT_EQ(pagesOf(pdf), 1);
+    const QString text = squeezed(popplerOutput("pdftotext", pdf));
+    for (const char *expected : {
+             "Menú del día Menú del dia Set menu",
+             "Fecha / Data / Date: 2026-12-17",
+             "Precio / Preu / Price: 14,50 €",
+             "IVA incluido / IVA inclòs / VAT included",
+             "Incluye pan, bebida y postre Inclou pa, beguda i postres Includes bread, drink and dessert",
+             "Primeros Primers Starters",
+             "Sopa castellana GLU · HUE 5,50 € Castilian soup",
+             "Merluza a la plancha PES Lluç a la planxa Grilled hake",
+             "12,50 €",
+             "Alérgenos / Al·lèrgens / Allergens",
+             "GLU Gluten / Cereals que contenen gluten / Cereals containing gluten",
+             "HUE Huevos / Ous / Eggs",
+             "PES Pescado / Peix / Fish",
+             "Página 1 de 1 / Pàgina 1 de 1 / Page 1 of 1",
+         })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in:\n"
+                                                                << text.toStdString();
+
+    // for a bar without languages the same record prints in Spanish alone, Qt numbering its pages
+    const QString spanish =
+        squeezed(popplerOutput("pdftotext", write(bilingualMenu(), QStringLiteral("Bar Tito"))));
+    for (const char *absent : {"Grilled hake", "Lluç", "VAT", "Inclou", "Allergens", "Página", "Cereals"})
+        EXPECT_FALSE(spanish.contains(QString::fromUtf8(absent))) << absent << " is in:\n"
+                                                                  << spanish.toStdString();
+    EXPECT_TRUE(spanish.contains("Precio: 14,50 € IVA incluido Incluye pan, bebida y postre Primeros Sopa"))
+        << spanish.toStdString();
+}
+
+TEST_F(MenuPrint, TheFooterNumbersEveryPageOfALongBilingualMenu)
+{
+    Json menu = Json{{"nombre", "Carta"}, {"tiposPlato", Json::array()}};
+    for (int i = 1; i <= 20; ++i) {
+        Json platos = Json::array();
+        for (int j = 1; j <= 10; ++j)
+            platos.push_back(Json{{"nombre", "Plato " + std::to_string(i) + "-" + std::to_string(j)},
+                                  {"precio", "9"},
+                                  {"traducciones", {{"de", "Gericht"}, {"fr", "Plat"}}}});
+        menu["tiposPlato"].push_back(Json{{"nombre", "Tipo " + std::to_string(i)}, {"platos", platos}});
+    }
+    const QString pdf = write(menu, QString(), {"de", "fr"});
+    const int pages = pagesOf(pdf);
+    ASSERT_GT(pages, 2);
+    const QString text = squeezed(popplerOutput("pdftotext", pdf));
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(text.contains(
+            QStringLiteral("Página %1 de %2 / Seite %1 von %2 / Page %1 sur %2").arg(page).arg(pages)))
+            << page;
+    EXPECT_TRUE(text.contains("Plato 20-10 9,00 € Gericht Plat")) << text.right(400).toStdString();
+}
+
+// The menu of items a context menu shows, read as a screen reader reads them: no '&', no shortcut.
+QStringList itemTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    return texts;
+}
+
+TEST(QtSpanish, ATextFieldsContextMenuAndThePdfDialogSpeakSpanish)
+{
+    QTranslator *spanish = installQtSpanish();
+    ASSERT_NE(spanish, nullptr) << "qt6-translations-l10n is not installed: scripts/setup installs it";
+    QStandardPaths::setTestModeEnabled(true);
+    MenusState s(QVariantMap{{QStringLiteral("idbar"), QStringLiteral("b-spanish")}});
+    s.resize(560, 760);
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+
+    // the owner's right click (or the menu key) on the menu's name
+    QLineEdit *field = s.nombreField();
+    QContextMenuEvent click(QContextMenuEvent::Keyboard, field->rect().center(),
+                            field->mapToGlobal(field->rect().center()));
+    QCoreApplication::sendEvent(field, &click);
+    QMenu *menu = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(itemTexts(menu), QStringList({"Deshacer", "Rehacer", "Cortar", "Copiar", "Pegar", "Borrar",
+                                            "Seleccionar todo"}));
+    menu->close();
+
+    testsupport::click(s.guardarPdfButton());
+    auto *dialog = s.findChild<QFileDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    QStringList buttons;
+    for (const QAbstractButton *b : dialog->findChild<QDialogButtonBox *>()->buttons())
+        buttons << b->text().remove(QLatin1Char('&'));
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"Cancelar", "Guardar"}));
+    QStringList tips;
+    for (const char *name : {"backButton", "forwardButton", "toParentButton", "newFolderButton",
+                             "listModeButton", "detailModeButton"})
+        if (const auto *b = dialog->findChild<QToolButton *>(QLatin1String(name)))
+            tips << b->toolTip();
+    EXPECT_EQ(tips, QStringList({"Atrás", "Siguiente", "Directorio superior", "Crear nueva carpeta",
+                                 "Vista de lista", "Vista detallada"}));
+    dialog->reject();
+    QCoreApplication::removeTranslator(spanish);
+    delete spanish;
 }
 
 TEST(MenuPrintFile, TheFileNameHoldsTheBarAndTheDate)
