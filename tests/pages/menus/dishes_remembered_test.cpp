@@ -297,7 +297,11 @@ TEST_F(DishesRemembered, TheListServesTheFieldThatHasTheFocusAsTheKeptMenusArriv
     type(segundos->platoNombre(), "merl");
     EXPECT_EQ(proposals(s->platosCompleter()),
               QStringList({"Merluza a la plancha", "Merluza en salsa verde"}));
+    // the list opens below the field typed in, and that field shows the proposal highlighted
+    const QPoint under = segundos->platoNombre()->mapToGlobal(QPoint(0, segundos->platoNombre()->height()));
+    EXPECT_LT((s->platosCompleter()->popup()->geometry().topLeft() - under).manhattanLength(), 8);
     press(s->platosCompleter(), segundos->platoNombre(), Qt::Key_Down);
+    EXPECT_EQ(segundos->platoNombre()->text(), "Merluza a la plancha");
     press(s->platosCompleter(), segundos->platoNombre(), Qt::Key_Return);
     EXPECT_EQ(segundos->platoNombre()->text(), "Merluza a la plancha");
     EXPECT_EQ(segundos->platoPrecio()->text(), "14");
