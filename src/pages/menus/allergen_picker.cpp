@@ -11,18 +11,22 @@
 
 namespace menus {
 
-AllergenPicker::AllergenPicker(QWidget *parent) : QFrame(parent)
+AllergenPicker::AllergenPicker(QWidget *parent) : QFrame(parent), m_list(new QWidget(this))
 {
     setWindowFlags(Qt::Popup);
-    // a named panel: the reader says its name as the focus comes in
-    a11y::titled(this, QString());
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(this);
+    // A reader says the named panel that the focus enters, but not a pop-up window itself (the top of
+    // its own tree): the check boxes are in a panel inside it.
+    a11y::titled(m_list, QString());
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_list);
+    auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(2);
     for (const allergens::Allergen &a : allergens::all()) {
-        auto *box = new QCheckBox(a.name + QStringLiteral("  (") + a.code + QLatin1Char(')'), this);
+        auto *box = new QCheckBox(a.name + QStringLiteral("  (") + a.code + QLatin1Char(')'), m_list);
         // the code is for the eye, as on the dish's line
         box->setAccessibleName(a.name);
         box->setProperty("allergen", a.name);
@@ -38,7 +42,8 @@ AllergenPicker::AllergenPicker(QWidget *parent) : QFrame(parent)
 void AllergenPicker::openFor(QAbstractButton *button, const QString &name, const QStringList &marks)
 {
     m_button = button;
-    a11y::titled(this, name);
+    a11y::setName(this, name);
+    a11y::setName(m_list, name);
     setWindowTitle(name);
     m_filling = true;
     for (QCheckBox *box : std::as_const(m_boxes))

@@ -33,6 +33,7 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    QWidget *m_list;
     QList<QCheckBox *> m_boxes;
     // the dish's line may go while the list is open or as the screen closes
     QPointer<QAbstractButton> m_button;
