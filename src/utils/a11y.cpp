@@ -128,6 +128,14 @@ void say(QWidget *context, const QString &text)
     newNotice(context->window(), spoken)->show();
 }
 
+void refocus(QWidget *w)
+{
+    if (!w || !w->hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(w, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
 void titled(QWidget *w, const QString &title)
 {
     installFactories();

@@ -23,6 +23,10 @@ bool pressOnReturn(QAbstractButton *button, QKeyEvent *e);
 void announce(QWidget *w);
 // The same for `text`, in the window of `context`.
 void say(QWidget *context, const QString &text);
+// Tells a screen reader that `w`, which has the focus, has it still: a pop-up list that follows the
+// keys while the focus stays in its field takes the reader along, and the reader stays there, on a
+// list that is gone, after it closes.
+void refocus(QWidget *w);
 
 // Makes `w` a panel that a screen reader names by `title` as the focus enters it; call it before `w`
 // is shown.

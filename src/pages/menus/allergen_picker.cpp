@@ -1,79 +1,113 @@
 #include "pages/menus/allergen_picker.h"
 
 #include "pages/menus/allergens.h"
+#include "utils/a11y.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace menus {
 
-AllergenPicker::AllergenPicker(QWidget *parent) : QListWidget(parent)
+AllergenPicker::AllergenPicker(QWidget *parent) : QFrame(parent), m_list(new QWidget(this))
 {
     setWindowFlags(Qt::Popup);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    // A reader says the named panel that the focus enters, but not a pop-up window itself (the top of
+    // its own tree): the check boxes are in a panel inside it.
+    a11y::titled(m_list, QString());
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(m_list);
+    auto *column = new QVBoxLayout(m_list);
+    column->setContentsMargins(6, 4, 6, 4);
+    column->setSpacing(2);
     for (const allergens::Allergen &a : allergens::all()) {
-        auto *item = new QListWidgetItem(a.name + QStringLiteral("  (") + a.code + QLatin1Char(')'), this);
-        item->setData(Qt::UserRole, a.name);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        auto *box = new QCheckBox(a.name + QStringLiteral("  (") + a.code + QLatin1Char(')'), m_list);
+        // the code is for the eye, as on the dish's line
+        box->setAccessibleName(a.name);
+        box->setProperty("allergen", a.name);
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!m_filling)
+                emit marksChanged(marks());
+        });
+        column->addWidget(box);
+        m_boxes << box;
     }
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QListWidget::itemChanged, this, [this] {
-        if (!m_filling)
-            emit marksChanged(marks());
-    });
 }
 
 void AllergenPicker::openFor(QAbstractButton *button, const QString &name, const QStringList &marks)
 {
     m_button = button;
-    setAccessibleName(name);
+    a11y::setName(this, name);
+    a11y::setName(m_list, name);
     setWindowTitle(name);
     m_filling = true;
-    for (int r = 0; r < count(); ++r)
-        item(r)->setCheckState(marks.contains(item(r)->data(Qt::UserRole).toString()) ? Qt::Checked
-                                                                                      : Qt::Unchecked);
+    for (QCheckBox *box : std::as_const(m_boxes))
+        box->setChecked(marks.contains(box->property("allergen").toString()));
     m_filling = false;
-    const int height = sizeHintForRow(0) * count() + 2 * frameWidth();
-    resize(qMax(sizeHintForColumn(0) + 2 * frameWidth() + 8, 200), height);
+    adjustSize();
+    const int height = this->height();
     // below the button, or above it when the screen ends first
     QPoint at = button->mapToGlobal(QPoint(0, button->height()));
     if (const QScreen *screen = button->screen();
         screen && at.y() + height > screen->availableGeometry().bottom())
         at.setY(button->mapToGlobal(QPoint(0, 0)).y() - height);
     move(at);
-    setCurrentRow(0);
     show();
-    setFocus(Qt::PopupFocusReason);
+    m_boxes.first()->setFocus(Qt::PopupFocusReason);
 }
 
 QStringList AllergenPicker::marks() const
 {
     QStringList out;
-    for (int r = 0; r < count(); ++r)
-        if (item(r)->checkState() == Qt::Checked)
-            out << item(r)->data(Qt::UserRole).toString();
+    for (const QCheckBox *box : m_boxes)
+        if (box->isChecked())
+            out << box->property("allergen").toString();
     return out;
 }
 
 void AllergenPicker::keyPressEvent(QKeyEvent *e)
 {
+    const auto at = m_boxes.indexOf(qobject_cast<QCheckBox *>(focusWidget()));
     switch (e->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         close();
         return;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        // a list: the ends stop, as in any other
+        if (at >= 0) {
+            const auto next = at + (e->key() == Qt::Key_Down ? 1 : -1);
+            if (next >= 0 && next < m_boxes.size())
+                m_boxes[next]->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    case Qt::Key_Home:
+        m_boxes.first()->setFocus(Qt::OtherFocusReason);
+        return;
+    case Qt::Key_End:
+        m_boxes.last()->setFocus(Qt::OtherFocusReason);
+        return;
     default:
-        QListWidget::keyPressEvent(e);
+        QFrame::keyPressEvent(e);
     }
 }
 
 void AllergenPicker::hideEvent(QHideEvent *e)
 {
-    QListWidget::hideEvent(e);
-    if (m_button)
-        m_button->setFocus(Qt::PopupFocusReason);
+    QFrame::hideEvent(e);
+    if (!m_button)
+        return;
+    m_button->setFocus(Qt::PopupFocusReason);
+    const QStringList now = marks();
+    a11y::say(m_button, now.isEmpty() ? QStringLiteral("Sin alérgenos")
+                                      : QStringLiteral("Alérgenos: ") + allergens::spokenForm(now));
 }
 
 } // namespace menus

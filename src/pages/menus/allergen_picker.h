@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QListWidget>
+#include <QFrame>
+#include <QList>
 #include <QPointer>
+
+class QCheckBox;
 
 namespace menus {
 
-// The checkable list of the 14 allergens that a dish's allergen button opens beside itself. Space
-// checks and unchecks; Escape and Return close it and give the focus back to the button.
-class AllergenPicker : public QListWidget
+// The 14 allergens as check boxes, in a list that a dish's allergen button opens beside itself: a
+// screen reader hears each with its state and each tick. Up and Down move, Space checks and
+// unchecks; Escape and Return close it, give the focus back to the button and say the dish's marks.
+class AllergenPicker : public QFrame
 {
     Q_OBJECT
 public:
@@ -17,6 +21,8 @@ public:
     // Opens below `button`, named `name`, with `marks` checked.
     void openFor(QAbstractButton *button, const QString &name, const QStringList &marks);
     QStringList marks() const;
+    // One per allergen, in the Annex's order.
+    const QList<QCheckBox *> &boxes() const { return m_boxes; }
 
 signals:
     // Every check or uncheck, with all the marks now checked.
@@ -27,6 +33,8 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    QWidget *m_list;
+    QList<QCheckBox *> m_boxes;
     // the dish's line may go while the list is open or as the screen closes
     QPointer<QAbstractButton> m_button;
     bool m_filling = false;

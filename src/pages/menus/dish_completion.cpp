@@ -13,6 +13,7 @@ void DishCompletion::setLists(RememberedLists lists, MenuEdit *tipoField,
     if (!lists.platos.empty()) {
         m_platos = new RememberedCompleter(new RememberedModel(std::move(lists.platos), this),
                                            QStringLiteral("Platos anteriores"), this);
+        m_platos->countAs(QStringLiteral("plato anterior"), QStringLiteral("platos anteriores"));
         connect(m_platos, &RememberedCompleter::chosen, this, &DishCompletion::choosePlato);
         connect(m_platos, qOverload<const QString &>(&QCompleter::highlighted), this,
                 &DishCompletion::platoShown);
@@ -22,6 +23,8 @@ void DishCompletion::setLists(RememberedLists lists, MenuEdit *tipoField,
     if (!lists.tipos.empty()) {
         m_tipos = new RememberedCompleter(new RememberedModel(std::move(lists.tipos), this),
                                           QStringLiteral("Tipos de plato anteriores"), this);
+        m_tipos->countAs(QStringLiteral("tipo de plato anterior"),
+                         QStringLiteral("tipos de plato anteriores"));
         // the field shows what is highlighted or chosen: the dish type to add is that
         connect(m_tipos, qOverload<const QString &>(&QCompleter::highlighted), this,
                 &DishCompletion::tipoShown);
@@ -30,14 +33,15 @@ void DishCompletion::setLists(RememberedLists lists, MenuEdit *tipoField,
             emit tipoShown(nombre);
             tipoField->showText(nombre);
         });
-        tipoField->setCompleter(m_tipos);
+        m_tipos->serve(tipoField);
     }
 }
 
 void DishCompletion::attach(TipoPlatoItem *item)
 {
+    // one list for every dish type: it serves the field with the focus, even as the lists come in
     if (m_platos)
-        item->platoNombre()->setCompleter(m_platos);
+        m_platos->serve(item->platoNombre());
 }
 
 QStringList DishCompletion::marksFor(const QString &nombre) const

@@ -2,9 +2,12 @@
 
 #include "pages/menus/allergens.h"
 #include "pages/menus/menu_record.h"
+#include "utils/a11y.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QSet>
 
@@ -16,6 +19,8 @@ namespace {
 
 constexpr size_t kMaxPlatos = 500;
 constexpr size_t kMaxTipos = 100;
+// a typist's pause between keys: shorter, and the count of every key on the way would be said
+constexpr int kCountPauseMs = 400;
 
 void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const Json &record, bool dish)
 {
@@ -89,6 +94,18 @@ QVariant RememberedModel::data(const QModelIndex &index, int role) const
         return r.precio;
     case MarksRole:
         return r.marks;
+    case Qt::AccessibleTextRole:
+        // the row as the proposals list shows it: its place among the proposals, not in the model
+        if (m_proposer) {
+            const auto *proposed = qobject_cast<const QAbstractProxyModel *>(m_proposer->completionModel());
+            const QModelIndex at = proposed ? proposed->mapFromSource(index) : QModelIndex();
+            if (at.isValid())
+                return QStringLiteral("%1, %2 de %3")
+                    .arg(r.nombre)
+                    .arg(at.row() + 1)
+                    .arg(m_proposer->completionCount());
+        }
+        return r.nombre;
     default:
         return {};
     }
@@ -107,20 +124,86 @@ RememberedCompleter::RememberedCompleter(RememberedModel *model, const QString &
     // one line each: the list never measures hundreds of names to show seven
     if (auto *list = qobject_cast<QListView *>(popup()))
         list->setUniformItemSizes(true);
-    connect(this, qOverload<const QModelIndex &>(&QCompleter::activated), this, &RememberedCompleter::chosen);
+    model->m_proposer = this;
+    connect(this, qOverload<const QModelIndex &>(&QCompleter::activated), this, &RememberedCompleter::choose);
+    connect(this, qOverload<const QModelIndex &>(&QCompleter::highlighted), this,
+            [this] { m_readerInList = true; });
+    m_countPause.setSingleShot(true);
+    m_countPause.setInterval(kCountPauseMs);
+    connect(&m_countPause, &QTimer::timeout, this, &RememberedCompleter::sayCount);
+    connect(completionModel(), &QAbstractItemModel::modelReset, this, [this] {
+        if (popup()->isVisible())
+            m_countPause.start();
+    });
+}
+
+void RememberedCompleter::sayCount()
+{
+    if (!popup()->isVisible() || m_readerInList)
+        return;
+    const int count = completionCount();
+    if (count == m_countSaid)
+        return;
+    m_countSaid = count;
+    a11y::say(widget(),
+              QStringLiteral("%1 %2, flecha abajo para elegir").arg(count).arg(count == 1 ? m_one : m_many));
+}
+
+void RememberedCompleter::serve(QLineEdit *field)
+{
+    field->setCompleter(this);
+    if (field->hasFocus())
+        setWidget(field);
+}
+
+void RememberedCompleter::countAs(const QString &one, const QString &many)
+{
+    m_one = one;
+    m_many = many;
+}
+
+void RememberedCompleter::choose(const QModelIndex &index)
+{
+    QWidget *field = widget();
+    const QString nombre = index.data(Qt::DisplayRole).toString();
+    const QString precio = index.data(RememberedModel::PrecioRole).toString();
+    if (popup()->isVisible())
+        popup()->hide();
+    emit chosen(index);
+    a11y::say(field, precio.isEmpty() ? nombre : nombre + QStringLiteral(", ") + precio);
 }
 
 bool RememberedCompleter::eventFilter(QObject *watched, QEvent *event)
 {
     // the type first: popup() called while the list is being made would make another
-    if (event->type() == QEvent::KeyPress && watched == popup() && popup()->isVisible()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const QModelIndex index = popup()->currentIndex();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index.isValid()) {
-            popup()->hide();
-            emit chosen(index);
-            return true;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == popup() && popup()->isVisible()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            const QModelIndex index = popup()->currentIndex();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && index.isValid()) {
+                choose(index);
+                return true;
+            }
         }
+        break;
+    case QEvent::Show:
+        if (watched == popup()) {
+            m_readerInList = false;
+            m_countSaid = -1;
+            m_countPause.start();
+        }
+        break;
+    case QEvent::Hide:
+        if (watched == popup()) {
+            m_countPause.stop();
+            if (m_readerInList)
+                a11y::refocus(widget());
+            m_readerInList = false;
+        }
+        break;
+    default:
+        break;
     }
     return QCompleter::eventFilter(watched, event);
 }

@@ -4,9 +4,13 @@
 
 #include <QAbstractListModel>
 #include <QCompleter>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
+
+class QLineEdit;
 
 namespace menus {
 
@@ -36,6 +40,8 @@ RememberedLists remember(const MenuShelf &shelf);
 class RememberedModel : public QAbstractListModel
 {
     Q_OBJECT
+    friend class RememberedCompleter;
+
 public:
     enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole, MarksRole };
 
@@ -45,10 +51,14 @@ public:
 
 private:
     std::vector<Remembered> m_entries;
+    // what proposes from it: a proposal's place among those proposed is read there
+    QPointer<QCompleter> m_proposer;
 };
 
 // Proposes the model's names that hold the typed text anywhere, ignoring case and accents, in the
-// model's order; its pop-up list is named `popupName`.
+// model's order; its pop-up list is named `popupName`. A screen reader hears how many are proposed as
+// the list appears, each with its place ("Merluza a la plancha, 1 de 2") and what a choice filled in,
+// and is on the field again once the list goes.
 class RememberedCompleter : public QCompleter
 {
     Q_OBJECT
@@ -56,6 +66,12 @@ public:
     RememberedCompleter(RememberedModel *model, const QString &popupName, QObject *parent = nullptr);
     QStringList splitPath(const QString &path) const override;
     QString pathFromIndex(const QModelIndex &index) const override;
+
+    // Proposes in `field` too. Qt gives a completer to a field only as the focus comes in, so a field
+    // that has it already takes the list now.
+    void serve(QLineEdit *field);
+    // How a count of proposals is said: "plato anterior", "platos anteriores".
+    void countAs(const QString &one, const QString &many);
 
 signals:
     // A row chosen with Return or a click; its roles are the model's.
@@ -65,6 +81,18 @@ protected:
     // Return on a row only chooses it: QCompleter would also pass the key on to the field, whose
     // Return adds the dish before the owner has seen what was filled in.
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void choose(const QModelIndex &index);
+    void sayCount();
+
+    QString m_one = QStringLiteral("propuesta");
+    QString m_many = QStringLiteral("propuestas");
+    // the reader follows the highlighted row into the list; Qt's focus stays in the field
+    bool m_readerInList = false;
+    // each key filters the list again: the count is said once the typing pauses
+    QTimer m_countPause;
+    int m_countSaid = -1;
 };
 
 } // namespace menus

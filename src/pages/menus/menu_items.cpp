@@ -121,9 +121,12 @@ void PlatoLine::showMarks(const QStringList &marks)
         static_cast<QHBoxLayout *>(layout())->insertWidget(2, m_marks);
     }
     m_marks->setText(allergens::shortForm(marks));
-    // the codes are for the eye; a screen reader says the names
-    a11y::setName(m_marks,
-                  marks.isEmpty() ? QString() : QStringLiteral("Alérgenos: ") + allergens::spokenForm(marks));
+    // the codes are for the eye; a screen reader says the names, on the button too (Where Am I)
+    const QString spoken =
+        marks.isEmpty() ? QString() : QStringLiteral("Alérgenos: ") + allergens::spokenForm(marks);
+    a11y::setName(m_marks, spoken);
+    if (m_alergenos->accessibleDescription() != spoken)
+        m_alergenos->setAccessibleDescription(spoken);
     m_marks->setVisible(!marks.isEmpty());
     m_alergenos->setColor(marks.isEmpty() ? MyColors::grey : MyColors::brown);
 }
@@ -245,6 +248,12 @@ void TipoPlatoItem::nameControls(const QString &nombre, int uses)
                       QStringLiteral("Borrar plato ") + platos[qsizetype(j)] + QStringLiteral(" de ") + tipo);
         a11y::setName(m_lines[j]->alergenos(), QStringLiteral("Alérgenos de ") + platos[qsizetype(j)]);
     }
+}
+
+QString TipoPlatoItem::toldName() const
+{
+    return a11y::toldApart(m_toldName, m_toldShared ? 2 : 1, m_toldPosition + 1,
+                           QStringLiteral("tipo de plato"));
 }
 
 void retire(QWidget *w)

@@ -92,6 +92,9 @@ public:
     // Gives each control a name that says which dish type and which dish it acts on: the type by its
     // trimmed `nombre`, told apart by its number when `uses` dish types share that name.
     void nameControls(const QString &nombre, int uses);
+    // The dish type as its controls were last named after it: "Segundos", "Segundos (2)", "tipo de
+    // plato 3".
+    QString toldName() const;
 
 signals:
     void deletePressed(int position);

@@ -186,7 +186,11 @@ QWidget *MenusState::_fields()
             [this](const QString &text) { setState([&] { tipoPlato = text; }); });
     m_addTipoPlato =
         new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
-    connect(m_addTipoPlato, &QToolButton::clicked, this, [this] { addTipoPlato(tipoPlato); });
+    connect(m_addTipoPlato, &QToolButton::clicked, this, [this] {
+        addTipoPlato(tipoPlato);
+        // the new item shows below, out of a screen reader's way
+        a11y::say(m_addTipoPlato, m_items.back()->toldName() + QStringLiteral(" añadido"));
+    });
     connect(m_tipoPlato, &QLineEdit::returnPressed, m_addTipoPlato, &QToolButton::click);
     row->addWidget(m_tipoPlato, 1);
     row->addWidget(m_addTipoPlato);
@@ -429,6 +433,10 @@ void MenusState::addPlato(TipoPlatoItem *item)
         if (const QStringList marks = m_completion->marksFor(nombrePlato); !marks.isEmpty())
             allergens::setMarks(plato, marks);
         addPlatos(i, plato);
+        const QString nombre = nombrePlato.trimmed();
+        a11y::say(m_items.at(size_t(i)), (nombre.isEmpty() ? QStringLiteral("Plato") : nombre) +
+                                             QStringLiteral(" añadido a ") +
+                                             m_items.at(size_t(i))->toldName());
     });
 }
 

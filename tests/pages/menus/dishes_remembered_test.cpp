@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -64,6 +67,30 @@ void press(QCompleter *completer, QWidget *field, Qt::Key key)
     QTest::keyClick(popup && popup->isVisible() ? popup : field, key);
 }
 
+// What a screen reader is saying now: the notification showing in the window (each message hides the
+// one before).
+QString said(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (i && i->role() == QAccessible::Notification && !i->state().invisible)
+            return i->text(QAccessible::Name);
+    }
+    return {};
+}
+
+// Every message said in the window's last seconds, the first first: each has its own notification.
+QStringList saidLately(QWidget *window)
+{
+    QStringList all;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (i && i->role() == QAccessible::Notification)
+            all << i->text(QAccessible::Name);
+    }
+    return all;
+}
+
 MenuShelf shelfOf(const QString &idBar)
 {
     QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
@@ -99,7 +126,8 @@ protected:
         MenuLibrary::finishWrites();
     }
 
-    MenusState *open(const QString &idBar)
+    // Opens the composer of `idBar`, once its kept menus have arrived unless `keptRead` is false.
+    MenusState *open(const QString &idBar, bool keptRead = true)
     {
         m_state.reset();
         m_state = std::make_unique<MenusState>(
@@ -109,6 +137,8 @@ protected:
         m_state->show();
         m_state->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
+        if (!keptRead)
+            return m_state.get();
         const QFuture<MenuShelf> after = MenuLibrary(Json(toStd(idBar))).read();
         EXPECT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 10000));
         QCoreApplication::processEvents();
@@ -133,13 +163,14 @@ protected:
         menus::AllergenPicker *picker = m_state->allergenPicker();
         ASSERT_TRUE(picker && picker->isVisible());
         ASSERT_EQ(picker->accessibleName(), button->accessibleName());
-        for (int r = 0; r < picker->count(); ++r) {
-            picker->setCurrentRow(r);
-            const bool wanted = marks.contains(picker->item(r)->data(Qt::UserRole).toString());
-            if (wanted != (picker->item(r)->checkState() == Qt::Checked))
-                QTest::keyClick(picker, Qt::Key_Space);
+        // Down from the first, Space where the state is not the one wanted
+        for (QCheckBox *box : picker->boxes()) {
+            ASSERT_EQ(picker->focusWidget(), box);
+            if (marks.contains(box->accessibleName()) != box->isChecked())
+                QTest::keyClick(box, Qt::Key_Space);
+            QTest::keyClick(box, Qt::Key_Down);
         }
-        QTest::keyClick(picker, Qt::Key_Escape);
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(picker->isVisible());
         // the window's focus goes back to the button (offscreen, the window itself may stay inactive)
         EXPECT_EQ(m_state->focusWidget(), button);
@@ -244,6 +275,107 @@ TEST_F(DishesRemembered, ChoosingFillsNameLastPriceAndMarksByKeyboard)
     EXPECT_EQ(s->menuRecord()["tiposPlato"][0]["platos"][1].dump(),
               R"({"nombre":"Merluza rebozada","precio":"14"})");
     EXPECT_EQ(item->line(1)->marks(), nullptr);
+}
+
+// Qt hands a completer to a field only as the focus comes in: with the kept menus arriving while the
+// focus is already in the second dish type's field, the list belonged to the first one's.
+TEST_F(DishesRemembered, TheListServesTheFieldThatHasTheFocusAsTheKeptMenusArrive)
+{
+    keepThreeMenus("bar-f");
+    // held, the library keeps the composer's read of the kept menus waiting
+    QLockFile held(MenuLibrary(Json("bar-f")).path() + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.lock());
+    MenusState *s = open("bar-f", false);
+    TipoPlatoItem *primeros = addTipo("Primeros");
+    TipoPlatoItem *segundos = addTipo("Segundos");
+    segundos->platoNombre()->setFocus();
+    ASSERT_TRUE(segundos->platoNombre()->hasFocus());
+    ASSERT_EQ(s->platosCompleter(), nullptr);
+    held.unlock();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->platosCompleter() != nullptr; }, 10000));
+
+    type(segundos->platoNombre(), "merl");
+    EXPECT_EQ(proposals(s->platosCompleter()),
+              QStringList({"Merluza a la plancha", "Merluza en salsa verde"}));
+    // the list opens below the field typed in, and that field shows the proposal highlighted
+    const QPoint under = segundos->platoNombre()->mapToGlobal(QPoint(0, segundos->platoNombre()->height()));
+    EXPECT_LT((s->platosCompleter()->popup()->geometry().topLeft() - under).manhattanLength(), 8);
+    press(s->platosCompleter(), segundos->platoNombre(), Qt::Key_Down);
+    EXPECT_EQ(segundos->platoNombre()->text(), "Merluza a la plancha");
+    press(s->platosCompleter(), segundos->platoNombre(), Qt::Key_Return);
+    EXPECT_EQ(segundos->platoNombre()->text(), "Merluza a la plancha");
+    EXPECT_EQ(segundos->platoPrecio()->text(), "14");
+    EXPECT_EQ(primeros->platoNombre()->text(), "");
+    EXPECT_EQ(primeros->platoPrecio()->text(), "");
+
+    // and the first dish type's field, once the focus moves there
+    primeros->platoNombre()->setFocus();
+    type(primeros->platoNombre(), "sopa");
+    press(s->platosCompleter(), primeros->platoNombre(), Qt::Key_Down);
+    press(s->platosCompleter(), primeros->platoNombre(), Qt::Key_Return);
+    EXPECT_EQ(primeros->platoNombre()->text(), "Sopa castellana");
+    EXPECT_EQ(segundos->platoNombre()->text(), "Merluza a la plancha");
+}
+
+// What a screen reader is given to say for the composer's tools: how many are proposed, each
+// proposal's place, what a choice filled in, each addition, each allergen as a check box and the
+// dish's marks once the list closes.
+TEST_F(DishesRemembered, ProposalsChoicesAdditionsAndMarksAreSaid)
+{
+    keepThreeMenus("bar-h");
+    MenusState *s = open("bar-h");
+    const auto saidNow = [&] { return said(s); };
+    const auto place = [](QCompleter *completer) {
+        return completer->popup()->currentIndex().data(Qt::AccessibleTextRole).toString();
+    };
+
+    retype(s->tipoPlatoField(), "seg");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return saidNow() == "1 tipo de plato anterior, flecha abajo para elegir";
+    })) << saidNow().toStdString();
+    press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Down);
+    EXPECT_EQ(place(s->tiposCompleter()), "Segundos, 1 de 1");
+    press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Return);
+    EXPECT_EQ(saidNow(), "Segundos");
+    click(s->addTipoPlatoButton());
+    EXPECT_EQ(saidNow(), "Segundos añadido");
+
+    TipoPlatoItem *item = s->item(0);
+    item->platoNombre()->setFocus();
+    // the count of the typing's end, not of each key on the way ("m" proposes three)
+    type(item->platoNombre(), "merl");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saidNow() == "2 platos anteriores, flecha abajo para elegir"; }))
+        << saidNow().toStdString();
+    EXPECT_EQ(saidLately(s).filter("platos anteriores"),
+              QStringList{"2 platos anteriores, flecha abajo para elegir"});
+    const struct
+    {
+        Qt::Key key;
+        const char *place;
+    } moves[] = {{Qt::Key_Down, "Merluza a la plancha, 1 de 2"},
+                 {Qt::Key_Down, "Merluza en salsa verde, 2 de 2"},
+                 {Qt::Key_Up, "Merluza a la plancha, 1 de 2"}};
+    for (const auto &m : moves) {
+        press(s->platosCompleter(), item->platoNombre(), m.key);
+        EXPECT_EQ(place(s->platosCompleter()), m.place);
+    }
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Return);
+    EXPECT_EQ(saidNow(), "Merluza a la plancha, 14");
+    QTest::keyClick(item->platoNombre(), Qt::Key_Return);
+    EXPECT_EQ(saidNow(), "Merluza a la plancha añadido a Segundos");
+
+    mark(item, 0, {"Gluten", "Crustáceos"});
+    EXPECT_EQ(saidNow(), "Alérgenos: Gluten, Crustáceos");
+    EXPECT_EQ(item->line(0)->alergenos()->accessibleDescription(), "Alérgenos: Gluten, Crustáceos");
+    for (QCheckBox *box : s->allergenPicker()->boxes()) {
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(heard->role(), QAccessible::CheckBox);
+        EXPECT_EQ(heard->state().checked,
+                  box->accessibleName() == "Gluten" || box->accessibleName() == "Crustáceos");
+    }
+    mark(item, 0, {});
+    EXPECT_EQ(saidNow(), "Sin alérgenos");
+    EXPECT_EQ(item->line(0)->alergenos()->accessibleDescription(), "");
 }
 
 TEST_F(DishesRemembered, NothingIsProposedForABarWithNothingKept)
