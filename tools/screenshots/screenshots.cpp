@@ -21,6 +21,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -221,7 +222,7 @@ int signedInScreens(const QString &email, const QString &password)
     for (const auto &[i, dish] : marks) {
         again->editMarks(i, dish.first);
         for (int row : dish.second)
-            again->allergenPicker()->item(row)->setCheckState(Qt::Checked);
+            again->allergenPicker()->boxes().at(row)->setChecked(true);
         again->allergenPicker()->close();
     }
     again->editMarks(0, 1); // the list of a dish in view
