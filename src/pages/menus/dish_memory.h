@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QCompleter>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Remembered
     QString folded; // foldedText(nombre)
     QString precio;
     QStringList marks;
+    QVariantMap traducciones; // language code -> text, as the record's `traducciones`
 };
 
 struct RememberedLists
@@ -29,7 +31,7 @@ struct RememberedLists
 QString foldedText(const QString &text);
 
 // The dishes and dish types of the shelf's menus, the most recently used first, each name once
-// with its price and marks of that last use; capped so a key never scans without bound.
+// with its price, marks and translations of that last use; capped so a key never scans without bound.
 RememberedLists remember(const MenuShelf &shelf);
 
 // The list a completer proposes from.
@@ -37,7 +39,7 @@ class RememberedModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole, MarksRole };
+    enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole, MarksRole, TranslationsRole };
 
     explicit RememberedModel(std::vector<Remembered> entries, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
