@@ -160,6 +160,8 @@ bool PlatoLine::showTranslations(const QStringList &codes, const Json &plato)
         m_traducciones->setFixedSize(28, 28);
         auto *row = static_cast<QHBoxLayout *>(layout());
         row->insertWidget(row->indexOf(m_alergenos) + 1, m_traducciones);
+        // at once, not on the layout's next turn: the owner may press it right away
+        m_traducciones->setVisible(true);
         QWidget::setTabOrder(m_alergenos, m_traducciones);
     }
     showTranslated(m_traducciones, codes, plato);
@@ -260,6 +262,7 @@ void TipoPlatoItem::showTranslations(const QStringList &codes, const Json &tipo)
     } else if (!codes.isEmpty() && !m_traducciones) {
         m_traducciones = new IconButton(Icons::translate, MyColors::grey, 24, QStringLiteral("Traducciones"));
         m_head->insertWidget(m_head->indexOf(m_name) + 1, m_traducciones);
+        m_traducciones->setVisible(true);
         QWidget::setTabOrder(m_name, m_traducciones);
         connect(m_traducciones, &QToolButton::clicked, this,
                 [this] { emit translationsPressed(m_position, -1); });

@@ -64,7 +64,9 @@ protected:
     {
         ASSERT_NE(w, nullptr);
         m_state->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
         w->setFocus();
+        ASSERT_EQ(m_state->focusWidget(), w) << w->accessibleName().toStdString();
         QTest::keyClick(w, Qt::Key_Space);
     }
     // Opens the translations of the button's record, types `texts` into its fields in order and closes
@@ -78,12 +80,12 @@ protected:
         EXPECT_EQ(popup->accessibleName(), button->accessibleName());
         ASSERT_EQ(popup->fieldCount(), texts.size());
         for (int k = 0; k < texts.size(); ++k) {
-            ASSERT_TRUE(popup->field(k)->hasFocus());
+            ASSERT_EQ(popup->focusWidget(), popup->field(k));
             retype(popup->field(k), texts[k]);
             if (k + 1 < texts.size())
                 QTest::keyClick(popup->field(k), Qt::Key_Tab);
         }
-        QTest::keyClick(QApplication::focusWidget(), closeKey);
+        QTest::keyClick(popup->focusWidget(), closeKey);
         EXPECT_FALSE(popup->isVisible());
         EXPECT_EQ(m_state->focusWidget(), button);
     }
