@@ -23,8 +23,8 @@ QString spokenTranslations(const Json &record, const QStringList &codes)
     return parts.isEmpty() ? QString() : parts.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
-TranslationFields::TranslationFields(const QString &hint, QWidget *parent)
-    : QWidget(parent), m_hint(hint), m_column(new QVBoxLayout(this))
+TranslationFields::TranslationFields(const QString &hint, QWidget *nameField, QWidget *parent)
+    : QWidget(parent), m_hint(hint), m_nameField(nameField), m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -41,14 +41,16 @@ void TranslationFields::setLanguages(const QStringList &codes)
     for (auto &f : m_fields)
         delete f.second;
     m_fields.clear();
-    QWidget *before = nullptr;
+    // made after the fields around them: put where the eye finds them
+    QWidget *before = m_nameField;
     for (const QString &code : codes) {
         auto *field = new MenuEdit(m_hint + QStringLiteral(" en ") + languages::nameOf(code));
         connect(field, &QLineEdit::textEdited, this,
                 [this, code](const QString &text) { emit edited(code, text); });
         m_column->addWidget(field);
-        if (before)
-            QWidget::setTabOrder(before, field);
+        // at once, not on the layout's next turn: Tab may reach it right away
+        field->setVisible(true);
+        QWidget::setTabOrder(before, field);
         before = field;
         m_fields.emplace_back(code, field);
     }
@@ -95,6 +97,8 @@ void TranslationsPopup::openFor(QAbstractButton *button, const QString &name, co
                     [this, code](const QString &text) { emit edited(code, text); });
             m_column->addWidget(label);
             m_column->addWidget(field);
+            // at once, not on the layout's next turn: Tab may reach it right away
+            field->setVisible(true);
             m_fields.emplace_back(code, field);
         }
     }

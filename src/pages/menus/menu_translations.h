@@ -28,8 +28,9 @@ class TranslationFields : public QWidget
 {
     Q_OBJECT
 public:
-    // `hint` goes before the language's name in each field's hint and name.
-    explicit TranslationFields(const QString &hint, QWidget *parent = nullptr);
+    // `hint` goes before the language's name in each field's hint and name; Tab reaches the fields
+    // right after `nameField`.
+    TranslationFields(const QString &hint, QWidget *nameField, QWidget *parent = nullptr);
 
     // One field per code, in that order; none hides the widget.
     void setLanguages(const QStringList &codes);
@@ -44,6 +45,7 @@ signals:
 
 private:
     QString m_hint;
+    QWidget *m_nameField;
     QVBoxLayout *m_column;
     std::vector<std::pair<QString, MenuEdit *>> m_fields;
 };

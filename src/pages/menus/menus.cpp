@@ -195,7 +195,7 @@ QWidget *MenusState::_fields()
     connect(m_nombre, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { menu["nombre"] = toStd(text); }); });
     layout->addWidget(m_nombre);
-    m_nombreTranslations = new menus::TranslationFields(QStringLiteral("NOMBRE"));
+    m_nombreTranslations = new menus::TranslationFields(QStringLiteral("NOMBRE"), m_nombre);
     connect(m_nombreTranslations, &menus::TranslationFields::edited, this,
             [this](const QString &code, const QString &text) { setTranslation(-1, -1, code, text); });
     layout->addWidget(m_nombreTranslations);

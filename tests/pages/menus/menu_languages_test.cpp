@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -127,6 +128,18 @@ TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
     EXPECT_EQ(s->printLanguages(), QStringList({"ca", "en"}));
     ASSERT_EQ(s->nombreTranslations()->fieldCount(), 2);
     EXPECT_EQ(s->nombreTranslations()->field(1)->accessibleName(), "NOMBRE en English");
+    // Tab goes from the name to its translations, then to the price
+    for (const auto &[from, to] :
+         {std::pair<QWidget *, QWidget *>{s->nombreField(), s->nombreTranslations()->field(0)},
+          {s->nombreTranslations()->field(0), s->nombreTranslations()->field(1)},
+          {s->nombreTranslations()->field(1), s->precioField()}}) {
+        m_state->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(s->focusWidget(), to) << from->accessibleName().toStdString();
+    }
     retype(s->nombreTranslations()->field(0), "Menú del dia");
 
     menus::IncludesRow *ticks = s->includesRow();
