@@ -4,6 +4,7 @@
 #include "pages/menus/menu_items.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,8 +39,11 @@ void TranslationFields::setLanguages(const QStringList &codes)
         shown << f.first;
     if (shown == codes)
         return;
-    for (auto &f : m_fields)
-        delete f.second;
+    // each field goes with its row and label
+    while (QLayoutItem *row = m_column->takeAt(0)) {
+        delete row->widget();
+        delete row;
+    }
     m_fields.clear();
     // made after the fields around them: put where the eye finds them
     QWidget *before = m_nameField;
@@ -47,9 +51,21 @@ void TranslationFields::setLanguages(const QStringList &codes)
         auto *field = new MenuEdit(m_hint + QStringLiteral(" en ") + languages::nameOf(code));
         connect(field, &QLineEdit::textEdited, this,
                 [this, code](const QString &text) { emit edited(code, text); });
-        m_column->addWidget(field);
+        // once typed, the hint is gone: the language stays said beside the field
+        auto *row = new QWidget;
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(languages::nameOf(code));
+        QFont f = label->font();
+        f.setPixelSize(12);
+        label->setFont(f);
+        label->setFixedWidth(64);
+        label->setBuddy(field);
+        line->addWidget(label);
+        line->addWidget(field, 1);
+        m_column->addWidget(row);
         // at once, not on the layout's next turn: Tab may reach it right away
-        field->setVisible(true);
+        row->setVisible(true);
         QWidget::setTabOrder(before, field);
         before = field;
         m_fields.emplace_back(code, field);
