@@ -206,6 +206,27 @@ row("a key in the 40th dish type's add-dish name field, 10 / 50 / 200 types",
 row("a key in the 40th dish type's add-dish name field, its bar's kept menus proposing 500 dish names "
     "(the pop-up list shown, then hidden), 10 / 50 / 200 types",
     "menus_bench --benchmark_filter='KeyInRememberedDishName.*paint:0'", keys("BM_KeyInRememberedDishName"))
+
+
+
+def two_languages():
+    fields = (0, 1, 2)
+    def each(paint, counter):
+        return [ms("menus_bench", f"BM_TwoLanguagesKey/tipos:200/paint:{paint}/field:{k}", counter) for k in fields]
+    med, p95, cpu95 = each(0, "median_ms"), each(0, "p95_ms"), each(0, "cpu_p95_ms")
+    whole = each(1, "median_ms")
+    bare = ms("menus_bench", "BM_KeyInDishTypeName/tipos:200/paint:0", "median_ms")
+    return (f"median {' / '.join(f(x) for x in med)} ms, p95 {' / '.join(f(x) for x in p95)} ms "
+            f"(UI CPU p95 {' / '.join(f(x) for x in cpu95)} ms)",
+            f"the whole window (the pop-up for a translation) repainted each time: median "
+            f"{' / '.join(f(x) for x in whole)} ms",
+            f"dish type's name against no language: {med[1] / bare:.2f}x",
+            f"median < 1 ms, p95 < 2 ms: {verdict(max(med) < 1 and max(p95) < 2)}")
+
+
+row("two languages on, 200 dish types × 20 dishes each translated: a key in the menu name / the 40th dish "
+    "type's name / a dish's translation in its pop-up", "menus_bench --benchmark_filter='TwoLanguagesKey.*paint:0'",
+    two_languages)
 row("add one dish to the last dish type, 10 / 50 / 200 types", "menus_bench --benchmark_filter='AddDish.*paint:0'",
     keys("BM_AddDishToLastType", goal=False))
 row("the menu's text form alone, 10 / 50 / 200 types", "menus_bench --benchmark_filter=TextForm",

@@ -8,6 +8,7 @@
 #include "pages/menus/menu_includes.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_print.h"
+#include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
 #include "providers/menu_library.h"
 #include "utils/icons.h"
@@ -247,6 +248,75 @@ void translateAll(Json &menu)
     }
 }
 
+// A bar whose printed page adds Català and English, with a menu of `tipos` dish types x 20 dishes, each
+// name translated into both: its translations buttons and the menu name's two fields stand.
+const Json kTwoLanguagesBar = "bar-dos-idiomas";
+
+MenusState *twoLanguagesComposer(int tipos)
+{
+    auto &slot = screens[{tipos, kTwoLanguagesBar.get<std::string>()}];
+    if (slot)
+        return slot.get();
+    MenuLibrary(kTwoLanguagesBar).setLanguages({{QStringLiteral("ca"), QStringLiteral("en")}, {}});
+    MenuLibrary::finishWrites();
+    const Json both = {{"ca", "Lluç a la planxa"}, {"en", "Grilled hake"}};
+    Json menu = Json{{"nombre", "Carta"}, {"tiposPlato", Json::array()}, {"traducciones", both}};
+    for (int i = 0; i < tipos; ++i) {
+        Json platos = Json::array();
+        for (int j = 0; j < kPlatos; ++j)
+            platos.push_back(
+                Json{{"nombre", "Merluza a la plancha"}, {"precio", "12,50"}, {"traducciones", both}});
+        menu["tiposPlato"].push_back(Json{{"nombre", "Tipo " + std::to_string(i + 1)},
+                                          {"platos", std::move(platos)},
+                                          {"traducciones", both}});
+    }
+    slot = std::make_unique<MenusState>(
+        QVariantMap{{QStringLiteral("idbar"), toQString(kTwoLanguagesBar.get<std::string>())}});
+    slot->resize(560, 760);
+    slot->show();
+    awaitLibrary(slot.get(), kTwoLanguagesBar);
+    slot->useMenu(menu);
+    while (slot->buildingItems())
+        QCoreApplication::processEvents();
+    settleAndPaint(slot.get(), bench::Paint::Whole);
+    return slot.get();
+}
+
+// The keys of BM_KeyInDishTypeName and BM_KeyInMenuName with two languages on, and a key in a dish's
+// translation, in the pop-up its translations button opens (the 40th dish type's first dish).
+void BM_TwoLanguagesKey(benchmark::State &st)
+{
+    MenusState *s = twoLanguagesComposer(int(st.range(0)));
+    if (s->printLanguages().size() != 2 || !s->item(0)->line(0)->traducciones()) {
+        st.SkipWithError("languages not on");
+        return;
+    }
+    menus::TipoPlatoItem *item = s->item(std::min(39, s->itemCount() - 1));
+    switch (st.range(2)) {
+    case 0:
+        typeInto(st, s, s->nombreField());
+        break;
+    case 1:
+        s->tiposScroll()->ensureWidgetVisible(item->nameField());
+        QCoreApplication::processEvents();
+        typeInto(st, s, item->nameField());
+        break;
+    default: {
+        s->tiposScroll()->ensureWidgetVisible(item->line(0));
+        QCoreApplication::processEvents();
+        item->line(0)->traducciones()->click();
+        menus::TranslationsPopup *popup = s->translationsPopup();
+        QCoreApplication::processEvents();
+        // the pop-up is a window of its own: the one painted (the key changes nothing the composer
+        // shows while the dish keeps a translation)
+        bench::typeInto(st, popup, popup->field(0), paintMode(st));
+        popup->close();
+        break;
+    }
+    }
+}
+
+
 // "GUARDAR PDF"'s work, on its pool thread: the printed menu laid out, paginated and written; in
 // Spanish alone, or with every name translated into the two languages the bar chose (languages:2).
 void BM_WriteMenuPdf(benchmark::State &st)
@@ -303,6 +373,11 @@ BENCHMARK(BM_KeyInDishTypeName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInDishName)->MENUS_SIZES;
 BENCHMARK(BM_KeyInRememberedDishName)->MENUS_SIZES;
 BENCHMARK(BM_AddDishToLastType)->MENUS_SIZES;
+// field: 0 the menu's name, 1 the 40th dish type's name, 2 a dish's Català in its pop-up
+BENCHMARK(BM_TwoLanguagesKey)
+    ->ArgsProduct({{200}, {0, 1, 2}, {0, 1, 2}})
+    ->ArgNames({"tipos", "paint", "field"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFormOfMenu)->Arg(10)->Arg(50)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteMenuPdf)
     ->Args({10, 0})

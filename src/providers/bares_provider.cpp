@@ -8,6 +8,11 @@ QHash<QString, QString> &barNames()
     static QHash<QString, QString> names;
     return names;
 }
+QHash<QString, QString> &barProvinces()
+{
+    static QHash<QString, QString> provinces;
+    return provinces;
+}
 } // namespace
 
 void noteBarName(const QString &id, const QString &nombre)
@@ -18,6 +23,16 @@ void noteBarName(const QString &id, const QString &nombre)
 QString barNameOf(const QString &id)
 {
     return barNames().value(id);
+}
+
+void noteBarProvince(const QString &id, const QString &provincia)
+{
+    barProvinces().insert(id, provincia);
+}
+
+QString barProvinceOf(const QString &id)
+{
+    return barProvinces().value(id);
 }
 
 QFuture<Json> BaresProvider::barRegistro(const Json &bar) const

@@ -7,6 +7,9 @@
 // route carries only the id, the printed menu wants the name.
 void noteBarName(const QString &id, const QString &nombre);
 QString barNameOf(const QString &id);
+// Its province, noted the same way: the composer suggests a language for the printed menu from it.
+void noteBarProvince(const QString &id, const QString &provincia);
+QString barProvinceOf(const QString &id);
 
 class BaresProvider
 {

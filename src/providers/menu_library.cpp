@@ -103,6 +103,32 @@ bool isTextMember(const Json &record, const char *key)
     return it != record.end() && it->is_string();
 }
 
+Json encodeLanguages(const PageLanguages &languages)
+{
+    Json chosen = Json::array();
+    for (const QString &code : languages.chosen)
+        chosen.push_back(toStd(code));
+    Json out{{"elegidos", std::move(chosen)}};
+    if (!languages.declined.isEmpty())
+        out["rechazado"] = toStd(languages.declined);
+    return out;
+}
+
+// A member that is not what this client writes reads as no choice: the menus beside it still count.
+PageLanguages decodeLanguages(const Json &file)
+{
+    PageLanguages languages;
+    const auto it = file.find("idiomas");
+    if (it == file.end() || !it->is_object())
+        return languages;
+    if (const auto chosen = it->find("elegidos"); chosen != it->end() && chosen->is_array())
+        for (const Json &code : *chosen)
+            if (code.is_string())
+                languages.chosen << toQString(code.get<std::string>());
+    languages.declined = textMember(*it, "rechazado");
+    return languages;
+}
+
 Json encode(const MenuShelf &shelf)
 {
     Json out = Json::object();
@@ -113,6 +139,8 @@ Json encode(const MenuShelf &shelf)
         sent.push_back(
             Json{{"enviado", toStd(stamp(m.sentAt))}, {"fecha", toStd(m.fecha)}, {"menu", m.menu}});
     out["enviados"] = std::move(sent);
+    if (shelf.languages != PageLanguages())
+        out["idiomas"] = encodeLanguages(shelf.languages);
     return out;
 }
 
@@ -145,6 +173,7 @@ std::optional<MenuShelf> decode(Json &&file)
                 shelf.sent.push_back({std::move(*menu), *at, textMember(entry, "fecha")});
         }
     }
+    shelf.languages = decodeLanguages(file);
     return shelf;
 }
 
@@ -384,6 +413,14 @@ QFuture<Json> MenuLibrary::keepWhenAnswered(QFuture<Json> pending, Json menu) co
     });
 }
 
+void MenuLibrary::setLanguages(PageLanguages languages) const
+{
+    onLibraryThread([path = m_path, languages = std::move(languages)] {
+        changeShelf(
+            path, [languages](MenuShelf &shelf) { shelf.languages = languages; }, 0);
+    });
+}
+
 void MenuLibrary::finishWrites()
 {
     libraryThread().waitForDone();
@@ -392,7 +429,7 @@ void MenuLibrary::finishWrites()
 Json menuContent(const Json &menu)
 {
     Json content = Json::object();
-    for (const char *key : {"nombre", "precio", "tiposPlato"})
+    for (const char *key : {"nombre", "precio", "tiposPlato", "traducciones", "incluye"})
         if (const auto it = menu.find(key); it != menu.end())
             content[key] = *it;
     return content;

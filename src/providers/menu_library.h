@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -16,12 +17,23 @@ struct SentMenu
     QString fecha;    // the `fecha` it carried: "" for the PDF by mail, the date for a publication
 };
 
+// The languages a bar's printed menu adds to Spanish, as the owner chose them (codes, in the order
+// chosen), and the one suggested from the bar's province that the owner turned down.
+struct PageLanguages
+{
+    QStringList chosen;
+    QString declined;
+
+    bool operator==(const PageLanguages &) const = default;
+};
+
 // What this computer keeps of one bar's menus.
 struct MenuShelf
 {
     Json draft; // the composer's record as it last stood; null when there is none
     QDateTime draftSavedAt;
     std::vector<SentMenu> sent; // newest first, at most MenuLibrary::kMaxSent, no two of the same content
+    PageLanguages languages;
 
     // The draft, when it holds something the last sent menu does not: worth offering back.
     bool offersDraft() const;
@@ -60,6 +72,8 @@ public:
     // the call fails), whether or not the screen that sent it is still open; passes the result on.
     // A menu with nothing in it is not kept.
     QFuture<Json> keepWhenAnswered(QFuture<Json> pending, Json menu) const;
+    // The bar's page languages become `languages`; the menus stay as they are.
+    void setLanguages(PageLanguages languages) const;
 
     // Waits for every operation asked so far (at exit, so the last draft reaches the disk).
     static void finishWrites();
@@ -68,7 +82,8 @@ private:
     QString m_path;
 };
 
-// What a menu is to the owner: name, price (when set) and dish types, without `fecha` and `idBar`.
+// What a menu is to the owner: name, price (when set), dish types, the name's translations and what
+// the price includes, without `fecha` and `idBar`.
 Json menuContent(const Json &menu);
 // True when the record holds anything beyond a fresh composer's: a name, a price or a dish type.
 bool hasContent(const Json &menu);

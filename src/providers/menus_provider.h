@@ -4,8 +4,9 @@
 
 // The member of a dish record that holds its allergen marks: kept on this computer, never sent.
 inline constexpr const char *kMarksKey = "alergenos";
-// The menu with every dish's marks left out.
-Json withoutMarks(const Json &menu);
+// The menu as the service knows it: without what is kept on this computer only, the dishes' allergen
+// marks, the translations of the menu, its dish types and dishes, and what the menu's price includes.
+Json withoutLocalMembers(const Json &menu);
 
 class MenusProvider
 {

@@ -33,6 +33,7 @@ inline const QString warning = QStringLiteral("\ue002");
 inline const QString personOutline = QStringLiteral("\ue7ff");
 inline const QString localBar = QStringLiteral("\ue540"); // cocktail glass
 inline const QString localPostOffice = QStringLiteral("\ue554");
+inline const QString translate = QStringLiteral("\ue8e2");
 
 // The glyph's outline in a square of `pixelSize`, its top-left corner at the origin; empty for a
 // code point the table lacks. Made once for each glyph and size (on the UI thread).

@@ -9,8 +9,11 @@
 #include "pages/login/login.h"
 #include "pages/menus/allergen_picker.h"
 #include "pages/menus/dish_memory.h"
+#include "pages/menus/includes_row.h"
+#include "pages/menus/language_choice.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_print.h"
+#include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
@@ -26,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QSettings>
@@ -228,6 +232,33 @@ int signedInScreens(const QString &email, const QString &password)
     again->editMarks(0, 1); // the list of a dish in view
     shotWithPopup(QStringLiteral("menus-marks"), again->allergenPicker());
     again->allergenPicker()->close();
+
+    // the page in the customers' languages: Català and English on, what the price includes ticked,
+    // the menu's name translated and a dish's translations being typed
+    again->languageChoice()->box(QStringLiteral("ca"))->click();
+    again->languageChoice()->box(QStringLiteral("en"))->click();
+    again->includesRow()->box(0)->click();
+    again->includesRow()->box(1)->click();
+    settle();
+    type(again->nombreTranslations()->field(0), QStringLiteral("Menú del dia"));
+    type(again->nombreTranslations()->field(1), QStringLiteral("Set menu"));
+    const auto translate = [&](QAbstractButton *button, const QStringList &texts, bool close) {
+        button->click();
+        menus::TranslationsPopup *popup = again->translationsPopup();
+        for (int k = 0; popup && k < popup->fieldCount() && k < texts.size(); ++k) {
+            popup->field(k)->clear();
+            type(popup->field(k), texts[k]);
+        }
+        if (popup && close)
+            popup->close();
+    };
+    translate(again->item(0)->traducciones(), {QStringLiteral("Entrants"), QStringLiteral("Starters")}, true);
+    translate(again->item(0)->line(0)->traducciones(),
+              {QStringLiteral("Amanida variada"), QStringLiteral("Mixed salad")}, true);
+    translate(again->item(0)->line(1)->traducciones(),
+              {QStringLiteral("Sopa castellana"), QStringLiteral("Castilian garlic soup")}, false);
+    shotWithPopup(QStringLiteral("menus-languages"), again->translationsPopup());
+    again->translationsPopup()->close();
     again->imprimirButton()->click();
     QWidget *preview = nullptr;
     waitFor([&] {

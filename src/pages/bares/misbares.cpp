@@ -377,6 +377,7 @@ void MisbaresState::borrar(size_t row)
 void MisbaresState::crearMenu(size_t row)
 {
     noteBarName(textMember(listaBares[row], "_id"), shownValue(listaBares[row], "nombre").trimmed());
+    noteBarProvince(textMember(listaBares[row], "_id"), textMember(listaBares[row], "provincia"));
     if (Navigator *nav = Navigator::of(this))
         nav->pushNamed(QStringLiteral("menus"), {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
 }

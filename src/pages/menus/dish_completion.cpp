@@ -30,6 +30,8 @@ void DishCompletion::setLists(RememberedLists lists, MenuEdit *tipoField,
                 &DishCompletion::tipoShown);
         connect(m_tipos, &RememberedCompleter::chosen, this, [this, tipoField](const QModelIndex &index) {
             const QString nombre = index.data(Qt::DisplayRole).toString();
+            m_tipoFor = nombre;
+            m_tipoTranslations = index.data(RememberedModel::TranslationsRole).toMap();
             emit tipoShown(nombre);
             tipoField->showText(nombre);
         });
@@ -49,7 +51,18 @@ QStringList DishCompletion::marksFor(const QString &nombre) const
     return !m_marksFor.isEmpty() && m_marksFor == nombre ? m_marks : QStringList();
 }
 
-// A remembered dish chosen in an add-dish field: its name, last price and marks are what is added.
+QVariantMap DishCompletion::translationsFor(const QString &nombre) const
+{
+    return !m_marksFor.isEmpty() && m_marksFor == nombre ? m_translations : QVariantMap();
+}
+
+QVariantMap DishCompletion::tipoTranslationsFor(const QString &nombre) const
+{
+    return !m_tipoFor.isEmpty() && m_tipoFor == nombre ? m_tipoTranslations : QVariantMap();
+}
+
+// A remembered dish chosen in an add-dish field: its name, last price, marks and translations are what
+// is added.
 void DishCompletion::choosePlato(const QModelIndex &index)
 {
     auto *item =
@@ -58,6 +71,7 @@ void DishCompletion::choosePlato(const QModelIndex &index)
     const QString precio = index.data(RememberedModel::PrecioRole).toString();
     m_marksFor = nombre;
     m_marks = index.data(RememberedModel::MarksRole).toStringList();
+    m_translations = index.data(RememberedModel::TranslationsRole).toMap();
     emit platoChosen(nombre, precio);
     if (item) {
         item->platoNombre()->showText(nombre);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // The marks of the remembered dish chosen last, while `nombre` is still its name; none otherwise.
     QStringList marksFor(const QString &nombre) const;
+    // Its translations (language code -> text) the same way, and those of the dish type chosen last.
+    QVariantMap translationsFor(const QString &nombre) const;
+    QVariantMap tipoTranslationsFor(const QString &nombre) const;
 
     // Null until the lists are in and hold something to propose.
     RememberedCompleter *platos() const { return m_platos; }
@@ -48,6 +52,9 @@ private:
     RememberedCompleter *m_tipos = nullptr;
     QString m_marksFor;
     QStringList m_marks;
+    QVariantMap m_translations;
+    QString m_tipoFor;
+    QVariantMap m_tipoTranslations;
 };
 
 } // namespace menus

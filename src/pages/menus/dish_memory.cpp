@@ -1,6 +1,7 @@
 #include "pages/menus/dish_memory.h"
 
 #include "pages/menus/allergens.h"
+#include "pages/menus/languages.h"
 #include "pages/menus/menu_record.h"
 #include "utils/a11y.h"
 
@@ -22,6 +23,15 @@ constexpr size_t kMaxTipos = 100;
 // a typist's pause between keys: shorter, and the count of every key on the way would be said
 constexpr int kCountPauseMs = 400;
 
+QVariantMap translationsOf(const Json &record)
+{
+    QVariantMap out;
+    for (const languages::Language &l : languages::all())
+        if (QString text = languages::translationOf(record, l.code); !text.isEmpty())
+            out.insert(l.code, std::move(text));
+    return out;
+}
+
 void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const Json &record, bool dish)
 {
     if (list.size() >= max || !record.is_object())
@@ -32,7 +42,7 @@ void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const 
         return;
     seen.insert(folded);
     list.push_back({nombre, std::move(folded), dish ? textMember(record, "precio") : QString(),
-                    dish ? allergens::marksOf(record) : QStringList()});
+                    dish ? allergens::marksOf(record) : QStringList(), translationsOf(record)});
 }
 
 } // namespace
@@ -94,6 +104,8 @@ QVariant RememberedModel::data(const QModelIndex &index, int role) const
         return r.precio;
     case MarksRole:
         return r.marks;
+    case TranslationsRole:
+        return r.traducciones;
     case Qt::AccessibleTextRole:
         // the row as the proposals list shows it: its place among the proposals, not in the model
         if (m_proposer) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Remembered
     QString folded; // foldedText(nombre)
     QString precio;
     QStringList marks;
+    QVariantMap traducciones; // language code -> text, as the record's `traducciones`
 };
 
 struct RememberedLists
@@ -33,7 +35,7 @@ struct RememberedLists
 QString foldedText(const QString &text);
 
 // The dishes and dish types of the shelf's menus, the most recently used first, each name once
-// with its price and marks of that last use; capped so a key never scans without bound.
+// with its price, marks and translations of that last use; capped so a key never scans without bound.
 RememberedLists remember(const MenuShelf &shelf);
 
 // The list a completer proposes from.
@@ -43,7 +45,7 @@ class RememberedModel : public QAbstractListModel
     friend class RememberedCompleter;
 
 public:
-    enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole, MarksRole };
+    enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole, MarksRole, TranslationsRole };
 
     explicit RememberedModel(std::vector<Remembered> entries, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;

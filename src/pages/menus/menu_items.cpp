@@ -1,6 +1,8 @@
 #include "pages/menus/menu_items.h"
 
 #include "pages/menus/allergens.h"
+#include "pages/menus/languages.h"
+#include "pages/menus/menu_translations.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
@@ -34,6 +36,18 @@ QLabel *smallLabel(const QString &text)
     label->setText(text);
     label->setFont(pixelFont(kTextPx));
     return label;
+}
+
+// The button says what the record reads in each language, and shows whether it has any translation.
+void showTranslated(IconButton *button, const QStringList &codes, const Json &record)
+{
+    const QString spoken = spokenTranslations(record, codes);
+    if (button->accessibleDescription() != spoken)
+        button->setAccessibleDescription(spoken);
+    const bool any = std::any_of(codes.begin(), codes.end(), [&](const QString &code) {
+        return !languages::translationOf(record, code).isEmpty();
+    });
+    button->setColor(any ? MyColors::brown : MyColors::grey);
 }
 
 QString spaced(const Json &record, const char *key)
@@ -131,6 +145,32 @@ void PlatoLine::showMarks(const QStringList &marks)
     m_alergenos->setColor(marks.isEmpty() ? MyColors::grey : MyColors::brown);
 }
 
+bool PlatoLine::showTranslations(const QStringList &codes, const Json &plato)
+{
+    if (codes.isEmpty()) {
+        if (!m_traducciones)
+            return false;
+        if (m_traducciones->hasFocus())
+            m_alergenos->setFocus(Qt::OtherFocusReason);
+        retire(m_traducciones);
+        m_traducciones = nullptr;
+        return true;
+    }
+    const bool made = !m_traducciones;
+    if (made) {
+        // only a bar whose page adds a language pays for the button
+        m_traducciones = new IconButton(Icons::translate, MyColors::grey, 18, QStringLiteral("Traducciones"));
+        m_traducciones->setFixedSize(28, 28);
+        auto *row = static_cast<QHBoxLayout *>(layout());
+        row->insertWidget(row->indexOf(m_alergenos) + 1, m_traducciones);
+        // at once, not on the layout's next turn: the owner may press it right away
+        m_traducciones->setVisible(true);
+        QWidget::setTabOrder(m_alergenos, m_traducciones);
+    }
+    showTranslated(m_traducciones, codes, plato);
+    return made;
+}
+
 bool PlatoLine::event(QEvent *e)
 {
     // Selectable text costs a text document per label: a menu used again builds a thousand of them at
@@ -151,13 +191,13 @@ TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
     column->setContentsMargins(0, 20, 0, 0);
     column->setSpacing(0);
 
-    auto *head = new QHBoxLayout;
+    m_head = new QHBoxLayout;
     m_name->setFixedWidth(200);
     m_borrar = new IconButton(Icons::cancel, MyColors::red, 30, QStringLiteral("Borrar"));
-    head->addWidget(m_name);
-    head->addWidget(m_borrar);
-    head->addStretch(1);
-    column->addLayout(head, 0);
+    m_head->addWidget(m_name);
+    m_head->addWidget(m_borrar);
+    m_head->addStretch(1);
+    column->addLayout(m_head, 0);
 
     m_lineColumn = new QVBoxLayout;
     m_lineColumn->setSpacing(0);
@@ -178,7 +218,7 @@ TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
     connect(m_platoPrecio, &QLineEdit::returnPressed, m_addPlato, &QToolButton::click);
 }
 
-void TipoPlatoItem::appendLine(const Json &plato)
+void TipoPlatoItem::appendLine(const Json &plato, const QStringList &codes)
 {
     auto *line = new PlatoLine(plato);
     QWidget *before = m_lines.empty() ? static_cast<QWidget *>(m_borrar) : m_lines.back()->borrar();
@@ -200,6 +240,52 @@ void TipoPlatoItem::appendLine(const Json &plato)
         if (const int j = at(); j >= 0)
             emit marksPressed(m_position, j);
     });
+    if (line->showTranslations(codes, plato))
+        wireTranslations(line);
+}
+
+void TipoPlatoItem::wireTranslations(PlatoLine *line)
+{
+    connect(line->traducciones(), &QToolButton::clicked, this, [this, line] {
+        const auto it = std::find(m_lines.begin(), m_lines.end(), line);
+        if (it != m_lines.end())
+            emit translationsPressed(m_position, int(it - m_lines.begin()));
+    });
+}
+
+void TipoPlatoItem::showTranslations(const QStringList &codes, const Json &tipo)
+{
+    bool changed = false;
+    if (codes.isEmpty() && m_traducciones) {
+        if (m_traducciones->hasFocus())
+            m_name->setFocus(Qt::OtherFocusReason);
+        retire(m_traducciones);
+        m_traducciones = nullptr;
+        changed = true;
+    } else if (!codes.isEmpty() && !m_traducciones) {
+        m_traducciones = new IconButton(Icons::translate, MyColors::grey, 24, QStringLiteral("Traducciones"));
+        m_head->insertWidget(m_head->indexOf(m_name) + 1, m_traducciones);
+        m_traducciones->setVisible(true);
+        QWidget::setTabOrder(m_name, m_traducciones);
+        connect(m_traducciones, &QToolButton::clicked, this,
+                [this] { emit translationsPressed(m_position, -1); });
+        changed = true;
+    }
+    if (m_traducciones)
+        showTranslated(m_traducciones, codes, tipo);
+    const auto platos = tipo.find("platos");
+    for (size_t j = 0; j < m_lines.size(); ++j) {
+        const Json &plato =
+            platos != tipo.end() && platos->is_array() && j < platos->size() ? (*platos)[j] : Json::object();
+        if (m_lines[j]->showTranslations(codes, plato)) {
+            changed = true;
+            if (m_lines[j]->traducciones())
+                wireTranslations(m_lines[j]);
+        }
+    }
+    // new buttons are named with the others
+    if (changed)
+        m_linesChanged = true;
 }
 
 void TipoPlatoItem::removeLine(int j)
@@ -215,8 +301,10 @@ void TipoPlatoItem::removeLine(int j)
             m_platoNombre->setFocus(Qt::OtherFocusReason);
         } else {
             PlatoLine *nearest = m_lines[std::min(size_t(j), m_lines.size() - 1)];
-            (f == line->alergenos() ? nearest->alergenos() : nearest->borrar())
-                ->setFocus(Qt::OtherFocusReason);
+            QWidget *same = f == line->alergenos()                                 ? nearest->alergenos()
+                            : f == line->traducciones() && nearest->traducciones() ? nearest->traducciones()
+                                                                                   : nearest->borrar();
+            same->setFocus(Qt::OtherFocusReason);
         }
     }
     retire(line);
@@ -239,6 +327,8 @@ void TipoPlatoItem::nameControls(const QString &nombre, int uses)
     a11y::setName(m_platoNombre, QStringLiteral("Nombre del plato para ") + tipo);
     a11y::setName(m_platoPrecio, QStringLiteral("Precio del plato para ") + tipo);
     a11y::setName(m_addPlato, QStringLiteral("Añadir plato a ") + tipo);
+    if (m_traducciones)
+        a11y::setName(m_traducciones, QStringLiteral("Traducciones de ") + tipo);
     QStringList nombres;
     for (const PlatoLine *line : m_lines)
         nombres << line->nombreText();
@@ -247,6 +337,8 @@ void TipoPlatoItem::nameControls(const QString &nombre, int uses)
         a11y::setName(m_lines[j]->borrar(),
                       QStringLiteral("Borrar plato ") + platos[qsizetype(j)] + QStringLiteral(" de ") + tipo);
         a11y::setName(m_lines[j]->alergenos(), QStringLiteral("Alérgenos de ") + platos[qsizetype(j)]);
+        if (IconButton *traducciones = m_lines[j]->traducciones())
+            a11y::setName(traducciones, QStringLiteral("Traducciones de ") + platos[qsizetype(j)]);
     }
 }
 

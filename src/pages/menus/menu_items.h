@@ -13,6 +13,7 @@ class IconButton;
 class QColor;
 class QHBoxLayout;
 class QLabel;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace menus {
@@ -55,6 +56,11 @@ public:
     // The short marks; null while the dish has none.
     QLabel *marks() const { return m_marks; }
     void showMarks(const QStringList &marks);
+    // "Traducciones de <dish>"; null while the bar's page adds no language.
+    IconButton *traducciones() const { return m_traducciones; }
+    // Gives the line its translations button while `codes` holds a language, described by what the
+    // dish reads in each; takes it away once it holds none. True when the button came or went.
+    bool showTranslations(const QStringList &codes, const Json &plato);
 
 protected:
     bool event(QEvent *e) override;
@@ -65,6 +71,7 @@ private:
     QLabel *m_precio;
     QLabel *m_marks = nullptr;
     IconButton *m_alergenos;
+    IconButton *m_traducciones = nullptr;
     IconButton *m_borrar;
 };
 
@@ -84,11 +91,17 @@ public:
     MenuEdit *platoNombre() const { return m_platoNombre; }
     MenuEdit *platoPrecio() const { return m_platoPrecio; }
     IconButton *addPlatoButton() const { return m_addPlato; }
+    // "Traducciones de <dish type>"; null while the bar's page adds no language.
+    IconButton *traducciones() const { return m_traducciones; }
     int lineCount() const { return int(m_lines.size()); }
     PlatoLine *line(int j) const { return m_lines.at(size_t(j)); }
 
-    void appendLine(const Json &plato);
+    // A line for the dish, with its translations button while `codes` holds a language.
+    void appendLine(const Json &plato, const QStringList &codes = {});
     void removeLine(int j);
+    // The translations buttons of the dish type (`tipo`, its record) and of each of its dishes, as
+    // for PlatoLine::showTranslations.
+    void showTranslations(const QStringList &codes, const Json &tipo);
     // Gives each control a name that says which dish type and which dish it acts on: the type by its
     // trimmed `nombre`, told apart by its number when `uses` dish types share that name.
     void nameControls(const QString &nombre, int uses);
@@ -101,11 +114,17 @@ signals:
     void deletePlatoPressed(int position, int platoPosition);
     void addPlatoPressed(int position);
     void marksPressed(int position, int platoPosition);
+    // The translations button of the dish type (`platoPosition` -1) or of one of its dishes.
+    void translationsPressed(int position, int platoPosition);
 
 private:
+    void wireTranslations(PlatoLine *line);
+
     int m_position;
     MenuEdit *m_name;
     IconButton *m_borrar;
+    IconButton *m_traducciones = nullptr;
+    QHBoxLayout *m_head;
     QVBoxLayout *m_lineColumn;
     std::vector<PlatoLine *> m_lines;
     // what the controls were last named after: a keystroke elsewhere renames nothing here

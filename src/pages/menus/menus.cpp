@@ -3,9 +3,14 @@
 #include "pages/menus/allergens.h"
 #include "pages/menus/dish_completion.h"
 #include "pages/menus/dish_marks.h"
+#include "pages/menus/includes_row.h"
 #include "pages/menus/kept_menus_row.h"
+#include "pages/menus/language_choice.h"
+#include "pages/menus/languages.h"
+#include "pages/menus/menu_includes.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_record.h"
+#include "pages/menus/menu_translations.h"
 #include "pages/menus/print_row.h"
 #include "providers/bares_provider.h"
 #include "utils/a11y.h"
@@ -57,6 +62,13 @@ Json jsonFromVariant(const QVariant &v)
     default:
         return v.canConvert<QString>() ? Json(toStd(v.toString())) : Json(nullptr);
     }
+}
+
+// The translations of `from` that the page may show, set on `to` as if typed.
+void copyTranslations(const Json &from, Json &to)
+{
+    for (const languages::Language &l : languages::all())
+        languages::setTranslation(to, l.code, languages::translationOf(from, l.code));
 }
 
 } // namespace
@@ -117,6 +129,11 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     });
     live::then(track(std::move(kept)), this, [this](const std::shared_ptr<Kept> &k) {
         m_reuseRow->showShelf(k->shelf);
+        // a bar opened without a known province is suggested nothing
+        m_languageChoice->showChoice(
+            k->shelf.languages,
+            languages::suggestedFor(barProvinceOf(m_arguments.value(QStringLiteral("idbar")).toString())));
+        showPageLanguages(m_languageChoice->languages().chosen);
         m_completion->setLists(std::move(k->lists), m_tipoPlato, m_items);
     });
 }
@@ -170,15 +187,27 @@ QWidget *MenusState::_fields()
     auto *layout = new QVBoxLayout(fields);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    m_languageChoice = new menus::LanguageChoice;
+    connect(m_languageChoice, &menus::LanguageChoice::changed, this, &MenusState::choosePageLanguages);
+    layout->addWidget(m_languageChoice);
+
     m_nombre = new MenuEdit(QStringLiteral("NOMBRE: p.ej. Menú del día"));
     connect(m_nombre, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { menu["nombre"] = toStd(text); }); });
     layout->addWidget(m_nombre);
+    m_nombreTranslations = new menus::TranslationFields(QStringLiteral("NOMBRE"), m_nombre);
+    connect(m_nombreTranslations, &menus::TranslationFields::edited, this,
+            [this](const QString &code, const QString &text) { setTranslation(-1, -1, code, text); });
+    layout->addWidget(m_nombreTranslations);
 
     m_precio = new MenuEdit(QStringLiteral("PRECIO"));
     connect(m_precio, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { menu["precio"] = toStd(text); }); });
     layout->addWidget(m_precio);
+    m_includes = new menus::IncludesRow;
+    connect(m_includes, &menus::IncludesRow::tickedChanged, this,
+            [this](const QStringList &items) { setState([&] { includes::set(menu, items); }); });
+    layout->addWidget(m_includes);
 
     auto *row = bareRow();
     m_tipoPlato = new MenuEdit(QStringLiteral("Tipo plato: p.ej. Primeros"));
@@ -224,7 +253,8 @@ QWidget *MenusState::showMenu()
     row->addStretch(1);
     layout->addLayout(row);
     m_printRow = new menus::PrintRow(
-        this, [this]() -> const Json & { return menu; }, [this] { return barName(); });
+        this, [this]() -> const Json & { return menu; }, [this] { return barName(); },
+        [this] { return m_languages; });
     connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
     layout->addWidget(m_printRow);
     return area;
@@ -271,6 +301,68 @@ QWidget *MenusState::reuseRow() const
 {
     return m_reuseRow;
 }
+
+void MenusState::choosePageLanguages(const PageLanguages &chosen)
+{
+    m_library.setLanguages(chosen);
+    showPageLanguages(chosen.chosen);
+}
+
+void MenusState::showPageLanguages(const QStringList &codes)
+{
+    if (codes == m_languages)
+        return;
+    m_languages = codes;
+    if (m_translationsPopup)
+        m_translationsPopup->close();
+    m_nombreTranslations->setLanguages(codes);
+    m_nombreTranslations->showRecord(menu);
+    // items still to be built get their buttons as they are built
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_items[i]->showTranslations(codes, tipo(int(i)));
+    nameListControls();
+}
+
+void MenusState::editTranslations(int i, int j)
+{
+    if (m_languages.isEmpty() || i < 0 || size_t(i) >= menu["tiposPlato"].size() ||
+        size_t(i) >= m_items.size())
+        return;
+    TipoPlatoItem *item = m_items[size_t(i)];
+    if (j >= int(tipo(i)["platos"].size()) || j >= item->lineCount())
+        return;
+    QAbstractButton *button = j < 0 ? item->traducciones() : item->line(j)->traducciones();
+    if (!button)
+        return;
+    if (!m_translationsPopup) {
+        m_translationsPopup = new menus::TranslationsPopup(this);
+        connect(m_translationsPopup, &menus::TranslationsPopup::edited, this,
+                [this](const QString &code, const QString &text) {
+                    setTranslation(m_translatingTipo, m_translatingPlato, code, text);
+                });
+    }
+    m_translatingTipo = i;
+    m_translatingPlato = j;
+    m_translationsPopup->openFor(button, button->accessibleName(), m_languages,
+                                 j < 0 ? tipo(i) : tipo(i)["platos"][size_t(j)]);
+}
+
+void MenusState::setTranslation(int i, int j, const QString &code, const QString &text)
+{
+    if (i < 0) {
+        setState([&] { languages::setTranslation(menu, code, text); });
+        return;
+    }
+    // the dish type or dish may have gone while its pop-up was open
+    if (size_t(i) >= menu["tiposPlato"].size() || (j >= 0 && size_t(j) >= tipo(i)["platos"].size()))
+        return;
+    setState([&] {
+        languages::setTranslation(j < 0 ? tipo(i) : tipo(i)["platos"][size_t(j)], code, text);
+        m_listEdits.push_back({j < 0 ? ListEdit::TipoTranslated : ListEdit::PlatoTranslated, i, j});
+    });
+    logMenu();
+}
+
 QLabel *MenusState::draftLabel() const
 {
     return m_reuseRow->draftLabel();
@@ -334,8 +426,10 @@ void MenusState::useMenu(const Json &saved)
             platos.push_back(Json{{"nombre", toStd(textMember(plato, "nombre"))},
                                   {"precio", toStd(textMember(plato, "precio"))}});
             allergens::setMarks(platos.back(), allergens::marksOf(plato));
+            copyTranslations(plato, platos.back());
         }
         tipos.push_back(Json{{"nombre", toStd(textMember(tipo, "nombre"))}, {"platos", std::move(platos)}});
+        copyTranslations(tipo, tipos.back());
     }
     m_itemsPending = 0; // items still to come of an earlier menu are not wanted any more
     m_tipoForms.clear();
@@ -347,9 +441,15 @@ void MenusState::useMenu(const Json &saved)
         for (int i = int(m_items.size()) - 1; i >= 0; --i)
             m_listEdits.push_back({ListEdit::TipoRemoved, i});
         menu["tiposPlato"] = std::move(tipos);
+        copyTranslations(saved, menu);
+        includes::set(menu, includes::of(saved));
     });
+    if (m_translationsPopup)
+        m_translationsPopup->close();
     m_nombre->showText(textMember(menu, "nombre"));
+    m_nombreTranslations->showRecord(menu);
     m_precio->showText(textMember(menu, "precio"));
+    m_includes->showTicked(includes::of(menu));
     m_reuseRow->hide();
     // the first dish types fill the screen now; the rest follow a few at a time between events
     m_itemsPending = int(menu["tiposPlato"].size());
@@ -414,10 +514,12 @@ TipoPlatoItem *MenusState::tipoPlatoItem(int i)
     connect(item, &TipoPlatoItem::deletePressed, this, &MenusState::deltipoPlato);
     connect(item, &TipoPlatoItem::deletePlatoPressed, this, &MenusState::delPlato);
     connect(item, &TipoPlatoItem::marksPressed, this, &MenusState::editMarks);
+    connect(item, &TipoPlatoItem::translationsPressed, this, &MenusState::editTranslations);
     addPlato(item);
     m_completion->attach(item);
     for (const Json &plato : tipo(i)["platos"])
-        item->appendLine(plato);
+        item->appendLine(plato, m_languages);
+    item->showTranslations(m_languages, tipo(i));
     return item;
 }
 
@@ -432,6 +534,10 @@ void MenusState::addPlato(TipoPlatoItem *item)
         // a remembered dish brings its marks, as long as it is still the one chosen
         if (const QStringList marks = m_completion->marksFor(nombrePlato); !marks.isEmpty())
             allergens::setMarks(plato, marks);
+        // and its translations, those of languages not chosen now too
+        const QVariantMap translations = m_completion->translationsFor(nombrePlato);
+        for (auto it = translations.begin(); it != translations.end(); ++it)
+            languages::setTranslation(plato, it.key(), it.value().toString());
         addPlatos(i, plato);
         const QString nombre = nombrePlato.trimmed();
         a11y::say(m_items.at(size_t(i)), (nombre.isEmpty() ? QStringLiteral("Plato") : nombre) +
@@ -445,6 +551,10 @@ void MenusState::addTipoPlato(const QString &nombre)
     setState([&] {
         Json &tipos = menu["tiposPlato"];
         tipos.push_back(Json{{"nombre", toStd(nombre)}, {"platos", Json::array()}});
+        // a remembered dish type chosen brings its translations
+        const QVariantMap translations = m_completion->tipoTranslationsFor(nombre);
+        for (auto it = translations.begin(); it != translations.end(); ++it)
+            languages::setTranslation(tipos.back(), it.key(), it.value().toString());
         m_listEdits.push_back({ListEdit::TipoAdded, int(tipos.size()) - 1});
     });
 }
@@ -584,7 +694,7 @@ void MenusState::applyListEdit(const ListEdit &edit)
         m_items.at(size_t(edit.i))->nameField()->showText(textMember(tipo(edit.i), "nombre"));
         break;
     case ListEdit::PlatoAdded:
-        m_items.at(size_t(edit.i))->appendLine(tipo(edit.i)["platos"].back());
+        m_items.at(size_t(edit.i))->appendLine(tipo(edit.i)["platos"].back(), m_languages);
         break;
     case ListEdit::PlatoRemoved:
         m_items.at(size_t(edit.i))->removeLine(edit.j);
@@ -593,6 +703,14 @@ void MenusState::applyListEdit(const ListEdit &edit)
         m_items.at(size_t(edit.i))
             ->line(edit.j)
             ->showMarks(allergens::marksOf(tipo(edit.i)["platos"][size_t(edit.j)]));
+        break;
+    case ListEdit::TipoTranslated:
+        m_items.at(size_t(edit.i))->showTranslations(m_languages, tipo(edit.i));
+        break;
+    case ListEdit::PlatoTranslated:
+        m_items.at(size_t(edit.i))
+            ->line(edit.j)
+            ->showTranslations(m_languages, tipo(edit.i)["platos"][size_t(edit.j)]);
         break;
     }
 }

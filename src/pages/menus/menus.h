@@ -25,11 +25,15 @@ namespace menus {
 class AllergenPicker;
 class DishCompletion;
 class DishMarks;
+class IncludesRow;
 class KeptMenusRow;
+class LanguageChoice;
 class MenuEdit;
 class PrintRow;
 class RememberedCompleter;
 class TipoPlatoItem;
+class TranslationFields;
+class TranslationsPopup;
 } // namespace menus
 
 // The menu composer of one bar, opened with {"idbar": the bar's _id}. The composer itself (the record,
@@ -53,11 +57,15 @@ public:
     void delPlato(int i, int j);
     void deltipoPlato(int i);
     void setMensajePdfCreated(QFuture<Json> pending);
-    // Fills the composer with a kept menu as if it had been typed: name, price, dish types, dishes
-    // and their allergen marks.
+    // Fills the composer with a kept menu as if it had been typed: name, price, dish types, dishes,
+    // their allergen marks, the translations and what the price includes.
     void useMenu(const Json &saved);
     // Opens the checkable allergen list of dish `j` of dish type `i`.
     void editMarks(int i, int j);
+    // Opens the translations of dish `j` of dish type `i`, or of the dish type itself when `j` is -1.
+    void editTranslations(int i, int j);
+    // The languages the bar's printed page adds to Spanish, in the order chosen.
+    const QStringList &printLanguages() const { return m_languages; }
     // "IMPRIMIR": the print preview, from which the menu is printed.
     void printMenu();
     // Writes the printed menu as a PDF at `path`, off the screen's thread, and says so in the transient
@@ -93,6 +101,12 @@ public:
     menus::RememberedCompleter *tiposCompleter() const;
     // Null until a dish's allergen button is first pressed.
     menus::AllergenPicker *allergenPicker() const;
+    menus::IncludesRow *includesRow() const { return m_includes; }
+    menus::LanguageChoice *languageChoice() const { return m_languageChoice; }
+    // The menu name's translation fields, one per chosen language.
+    menus::TranslationFields *nombreTranslations() const { return m_nombreTranslations; }
+    // Null until a translations button is first pressed.
+    menus::TranslationsPopup *translationsPopup() const { return m_translationsPopup; }
 
 protected:
     void refresh() override;
@@ -101,7 +115,16 @@ private:
     // What a step changed in the dish-type list, so refresh touches only that.
     struct ListEdit
     {
-        enum Kind { TipoAdded, TipoRemoved, TipoRenamed, PlatoAdded, PlatoRemoved, PlatoMarked } kind;
+        enum Kind {
+            TipoAdded,
+            TipoRemoved,
+            TipoRenamed,
+            PlatoAdded,
+            PlatoRemoved,
+            PlatoMarked,
+            TipoTranslated,
+            PlatoTranslated
+        } kind;
         int i;
         int j = -1;
     };
@@ -125,6 +148,11 @@ private:
     void send();
     void publish();
     void setMarks(int i, int j, const QStringList &marks);
+    // The bar's page languages: kept with its menus, and a translation field or button for each.
+    void choosePageLanguages(const PageLanguages &chosen);
+    void showPageLanguages(const QStringList &codes);
+    // The translation into `code` of the menu (`i` -1), dish type `i` (`j` -1) or dish `j` of it.
+    void setTranslation(int i, int j, const QString &code, const QString &text);
     QString barName() const;
     void menuChanged();
     void saveDraft();
@@ -154,6 +182,13 @@ private:
     menus::PrintRow *m_printRow = nullptr;
     menus::DishCompletion *m_completion = nullptr;
     menus::DishMarks *m_marks = nullptr;
+    QStringList m_languages; // the page's languages, a translation field or button for each
+    menus::LanguageChoice *m_languageChoice = nullptr;
+    menus::TranslationFields *m_nombreTranslations = nullptr;
+    menus::IncludesRow *m_includes = nullptr;
+    menus::TranslationsPopup *m_translationsPopup = nullptr;
+    int m_translatingTipo = -1;
+    int m_translatingPlato = -1;
 
     menus::MenuEdit *m_nombre = nullptr;
     menus::MenuEdit *m_precio = nullptr;

@@ -19,8 +19,9 @@
 
 namespace menus {
 
-PrintRow::PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar)
-    : m_screen(screen), m_menu(std::move(menu)), m_bar(std::move(bar))
+PrintRow::PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar,
+                   std::function<QStringList()> languages)
+    : m_screen(screen), m_menu(std::move(menu)), m_bar(std::move(bar)), m_languages(std::move(languages))
 {
     const Widgets pieces;
     auto *row = bareRow();
@@ -38,7 +39,7 @@ PrintRow::PrintRow(QWidget *screen, std::function<const Json &()> menu, std::fun
 
 void PrintRow::printMenu()
 {
-    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar()));
+    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages()));
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
@@ -67,10 +68,11 @@ void PrintRow::savePdf(const QString &path)
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> written = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, menu = m_menu(), bar = m_bar(), path] {
-        promise->addResult(writeMenuPdf(menu, bar, path));
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, menu = m_menu(), bar = m_bar(), languages = m_languages(), path] {
+            promise->addResult(writeMenuPdf(menu, bar, path, languages));
+            promise->finish();
+        });
     live::then(std::move(written), this, [this, path](const QString &error) {
         if (!error.isEmpty())
             applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));

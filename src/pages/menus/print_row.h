@@ -16,9 +16,11 @@ class PrintRow : public QWidget
 {
     Q_OBJECT
 public:
-    // `menu` and `bar` are asked at each press: the record and the bar's name as they are then. The
-    // preview and the file dialog open over `screen` and close with it.
-    PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar);
+    // `menu`, `bar` and `languages` are asked at each press: the record, the bar's name and the
+    // languages its page adds, as they are then. The preview and the file dialog open over `screen` and
+    // close with it.
+    PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar,
+             std::function<QStringList()> languages);
 
     PieceButton *imprimirButton() const { return m_imprimir; }
     PieceButton *guardarPdfButton() const { return m_guardarPdf; }
@@ -38,6 +40,7 @@ private:
     QWidget *m_screen;
     std::function<const Json &()> m_menu;
     std::function<QString()> m_bar;
+    std::function<QStringList()> m_languages;
     PieceButton *m_imprimir = nullptr;
     PieceButton *m_guardarPdf = nullptr;
 };

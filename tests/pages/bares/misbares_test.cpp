@@ -224,6 +224,8 @@ TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
     EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
     // the composer is heard by the bar's name, which travels beside the route
     EXPECT_EQ(barNameOf(textMember(a, "_id")), textMember(a, "nombre").trimmed());
+    // and by its province, from which it suggests a language for the printed menu
+    EXPECT_EQ(barProvinceOf(textMember(a, "_id")), textMember(a, "provincia"));
     // covered, and its calls are over: the list screen is freed
     EXPECT_TRUE(QTest::qWaitFor([&] { return nav.count() == 1; }, 5000));
 }

@@ -317,6 +317,47 @@ TEST(MenuLibraryFiles, AnIdNamesAFileInTheFolderAndNeverAPath)
     EXPECT_NE(longName, MenuLibrary::fileName(std::string(2999, '/')));
 }
 
+// The bar's page languages live in its file beside the menus: kept across the menus' own changes,
+// and a member this client did not write never costs the menus.
+TEST(MenuLibraryFiles, PageLanguagesAreKeptBesideTheMenus)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    MenuLibrary::finishWrites();
+    const auto shelfOf = [](const MenuLibrary &library) {
+        const QFuture<MenuShelf> read = library.read();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return read.isFinished(); }, 10000));
+        return read.result();
+    };
+    const MenuLibrary library(Json("idiomas"));
+    QFile::remove(library.path());
+    const Json menu = {{"nombre", "Carta"}, {"tiposPlato", Json::array()}};
+    library.setLanguages({{"ca", "en"}, "ca"});
+    library.saveDraft(menu, QDateTime::currentDateTimeUtc());
+    library.addSent(menu, QDateTime::currentDateTimeUtc());
+    MenuShelf shelf = shelfOf(library);
+    EXPECT_EQ(shelf.languages, PageLanguages({{"ca", "en"}, "ca"}));
+    EXPECT_EQ(shelf.sent.size(), 1u);
+    library.setLanguages({});
+    shelf = shelfOf(library);
+    EXPECT_EQ(shelf.languages, PageLanguages());
+    EXPECT_FALSE(shelf.draft.is_null());
+    EXPECT_FALSE(fileBytes(library.path()).contains("idiomas")); // nothing chosen, nothing written
+
+    for (const QByteArray idiomas :
+         {QByteArray(R"("idiomas":"ca")"), QByteArray(R"("idiomas":{"elegidos":[1,"en"],"rechazado":3})")}) {
+        SCOPED_TRACE(idiomas.toStdString());
+        writeFile(
+            library.path(),
+            R"({"enviados":[{"enviado":"2026-12-16T08:00:00.000Z","fecha":"","menu":{"nombre":"x","tiposPlato":[]}}],)" +
+                idiomas + "}");
+        shelf = shelfOf(library);
+        EXPECT_EQ(shelf.sent.size(), 1u);
+        EXPECT_FALSE(QFile::exists(library.path() + ".bad"));
+        EXPECT_EQ(shelf.languages.declined, "");
+    }
+    EXPECT_EQ(shelf.languages.chosen, QStringList{"en"});
+}
+
 // Two clients open at once on the same bar: each one's drafts and sent menus survive the other's.
 TEST(MenuLibraryFiles, TwoProcessesWritingOneBarsFileKeepBothMenus)
 {

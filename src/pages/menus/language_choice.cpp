@@ -1,0 +1,142 @@
+#include "pages/menus/language_choice.h"
+
+#include "pages/menus/languages.h"
+#include "utils/a11y.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace menus {
+
+namespace {
+
+QFont smallFont(const QWidget *w)
+{
+    QFont f = w->font();
+    f.setPixelSize(12);
+    return f;
+}
+
+} // namespace
+
+LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 4);
+    column->setSpacing(2);
+
+    m_suggestionLine = new QWidget;
+    auto *suggestion = new QHBoxLayout(m_suggestionLine);
+    suggestion->setContentsMargins(0, 0, 0, 0);
+    m_suggestionLabel = a11y::plainText(new QLabel);
+    m_suggestionLabel->setFont(smallFont(m_suggestionLabel));
+    m_suggestionLabel->setWordWrap(true);
+    m_accept = pieces.buttonMenu(
+        makeOptions({{QStringLiteral("textButton"), QStringLiteral("AÑADIR")},
+                     {QStringLiteral("onPressed"), callback([this] { answerSuggestion(true); })}}));
+    m_decline = pieces.buttonMenu(
+        makeOptions({{QStringLiteral("textButton"), QStringLiteral("NO, GRACIAS")},
+                     {QStringLiteral("onPressed"), callback([this] { answerSuggestion(false); })}}));
+    suggestion->addWidget(m_suggestionLabel, 1);
+    suggestion->addWidget(m_accept);
+    suggestion->addWidget(m_decline);
+    m_suggestionLine->hide();
+    column->addWidget(m_suggestionLine);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(QStringLiteral("Carta también en (dos como máximo):"));
+    label->setFont(smallFont(label));
+    row->addWidget(label);
+    for (const languages::Language &l : languages::all()) {
+        auto *box = new QCheckBox(l.name);
+        box->setFont(smallFont(box));
+        box->setAccessibleName(QStringLiteral("Carta también en ") + l.name);
+        connect(box, &QCheckBox::clicked, this, [this, code = l.code](bool on) { toggled(code, on); });
+        row->addWidget(box);
+        m_boxes.emplace_back(l.code, box);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
+QCheckBox *LanguageChoice::box(const QString &code) const
+{
+    for (const auto &[c, box] : m_boxes)
+        if (c == code)
+            return box;
+    return nullptr;
+}
+
+void LanguageChoice::showChoice(const PageLanguages &languages, const QString &suggested)
+{
+    m_languages = {languages::chosenOf(languages.chosen), languages.declined};
+    m_suggested = suggested;
+    showState();
+}
+
+void LanguageChoice::toggled(const QString &code, bool on)
+{
+    QStringList chosen = m_languages.chosen;
+    if (on && chosen.size() >= languages::kMaxChosen) {
+        // the box goes back as it was, and the owner hears why
+        box(code)->setChecked(false);
+        a11y::say(this, QStringLiteral("Dos idiomas como máximo: quita uno antes de añadir ") +
+                            languages::nameOf(code));
+        return;
+    }
+    if (on)
+        chosen << code;
+    else
+        chosen.removeAll(code);
+    m_languages.chosen = chosen;
+    // the suggested language turned off is turned down: it is not offered again
+    if (!on && code == m_suggested)
+        m_languages.declined = code;
+    const bool hadFocus = m_suggestionLine->isAncestorOf(focusWidget());
+    showState();
+    if (hadFocus && m_suggestionLine->isHidden())
+        box(code)->setFocus(Qt::OtherFocusReason);
+    emit changed(m_languages);
+}
+
+void LanguageChoice::answerSuggestion(bool accepted)
+{
+    const QString code = m_suggested;
+    if (code.isEmpty())
+        return;
+    if (accepted && !m_languages.chosen.contains(code) && m_languages.chosen.size() < languages::kMaxChosen)
+        m_languages.chosen << code;
+    else if (!accepted)
+        m_languages.declined = code;
+    showState();
+    // the line goes: the focus goes to the language's box, which says whether it is now on
+    box(code)->setFocus(Qt::OtherFocusReason);
+    emit changed(m_languages);
+}
+
+void LanguageChoice::showState()
+{
+    for (const auto &[code, box] : m_boxes)
+        if (const bool on = m_languages.chosen.contains(code); box->isChecked() != on)
+            box->setChecked(on);
+    const bool offer = !m_suggested.isEmpty() && !m_languages.chosen.contains(m_suggested) &&
+                       m_languages.declined != m_suggested &&
+                       m_languages.chosen.size() < languages::kMaxChosen;
+    if (offer) {
+        const QString name = languages::nameOf(m_suggested);
+        m_suggestionLabel->setText(
+            QStringLiteral("En la provincia del bar, la carta suele estar también en ") + name +
+            QLatin1Char('.'));
+        a11y::setName(m_accept, QStringLiteral("Añadir ") + name + QStringLiteral(" a la carta"));
+        a11y::setName(m_decline, QStringLiteral("No añadir ") + name);
+        m_accept->setAccessibleDescription(m_suggestionLabel->text());
+        m_decline->setAccessibleDescription(m_suggestionLabel->text());
+    }
+    if (m_suggestionLine->isHidden() == offer)
+        m_suggestionLine->setVisible(offer);
+}
+
+} // namespace menus

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "providers/menu_library.h"
+#include "utils/widgets.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+
+namespace menus {
+
+// The languages a bar's printed menu adds to Spanish: a check box for each of the six, two at most,
+// and, above them, the language the bar's province suggests, which the owner may add or turn down
+// once. Turning off the suggested language turns it down too.
+class LanguageChoice : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LanguageChoice(QWidget *parent = nullptr);
+
+    // The bar's choice as kept, and the language its province suggests (empty for none).
+    void showChoice(const PageLanguages &languages, const QString &suggested);
+    const PageLanguages &languages() const { return m_languages; }
+
+    QCheckBox *box(const QString &code) const;
+    // Shown while the suggestion stands: not chosen, not turned down, and room for one more.
+    QWidget *suggestionLine() const { return m_suggestionLine; }
+    PieceButton *acceptButton() const { return m_accept; }
+    PieceButton *declineButton() const { return m_decline; }
+
+signals:
+    // A change by the owner, to be kept with the bar's menus.
+    void changed(const PageLanguages &languages);
+
+private:
+    void toggled(const QString &code, bool on);
+    void answerSuggestion(bool accepted);
+    void showState();
+
+    Widgets pieces;
+    PageLanguages m_languages;
+    QString m_suggested;
+    QWidget *m_suggestionLine;
+    QLabel *m_suggestionLabel;
+    PieceButton *m_accept;
+    PieceButton *m_decline;
+    std::vector<std::pair<QString, QCheckBox *>> m_boxes;
+};
+
+} // namespace menus
