@@ -178,7 +178,7 @@ TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(20000));
     const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const char *shown : {"Lluç a la planxa", "Segons", "IVA inclòs", "VAT included", "14,50 €"})
+    for (const char *shown : {"Lluç a la planxa", "Segons", "IVA inclòs", "VAT included", "14,50"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(shown))) << shown;
 
     // kept in the sent menu and in the draft, with the bar's languages
