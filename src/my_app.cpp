@@ -10,6 +10,7 @@
 #include "providers/http_post.h"
 #include "providers/menu_library.h"
 #include "utils/colors.h"
+#include "utils/text_fields.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -17,7 +18,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-std::unique_ptr<MyAppState> MyApp::createState() const { return std::make_unique<MyAppState>(); }
+std::unique_ptr<MyAppState> MyApp::createState() const
+{
+    return std::make_unique<MyAppState>();
+}
 
 RouteTable routeTable()
 {
@@ -38,7 +42,8 @@ void applyTheme(QApplication &app)
     // Arial where installed, otherwise its metric twin Liberation Sans; named directly, because a
     // family the toolkit cannot find costs a fontconfig fallback search for every new font
     const QStringList installed = QFontDatabase::families();
-    QFont font(!installed.contains(QStringLiteral("Arial")) && installed.contains(QStringLiteral("Liberation Sans"))
+    QFont font(!installed.contains(QStringLiteral("Arial")) &&
+                       installed.contains(QStringLiteral("Liberation Sans"))
                    ? QStringLiteral("Liberation Sans")
                    : QStringLiteral("Arial"));
     font.setPixelSize(14);
@@ -112,8 +117,12 @@ int runApp(QApplication &app, const MyApp &root)
     applyTheme(app);
     std::unique_ptr<MyAppState> state = root.createState();
     std::unique_ptr<QWidget> window(state->build());
-    // Loaded after the first frame, the HTTP module neither slows the start nor the first call.
-    new AfterFirstFrame(window.get(), [] { loadHttp(); });
+    // Loaded after the first frame, the HTTP module neither slows the start nor the first call; the
+    // home screen has no text field to mend before then.
+    new AfterFirstFrame(window.get(), [] {
+        loadHttp();
+        a11y::mendTextFields();
+    });
     window->show();
     const int code = app.exec();
     // the screens save what they hold as they go; the library writes it before the process ends
