@@ -1,7 +1,6 @@
 // The client's print module: Qt Print Support and what it pulls in are loaded only when an owner
 // first prints (see menus::openPrintPreview).
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPageSize>
@@ -51,20 +50,15 @@ extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDo
     printer->setDocName(document->metaInformation(QTextDocument::DocumentTitle));
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, document,
                      [document](QPrinter *p) { document->print(p); });
-    // the page area, the zoom box and the page number are Tab stops, otherwise heard without a name
+    // the page area and the page number are Tab stops, otherwise heard without a name (the zoom box
+    // is heard by its value, as Qt names a combo box on Linux)
     if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
         if (auto *view = pages->findChild<QGraphicsView *>())
             view->setAccessibleName(QStringLiteral("Páginas del menú"));
-    if (auto *toolbar = dialog->findChild<QToolBar *>()) {
-        for (QLineEdit *field : toolbar->findChildren<QLineEdit *>()) {
-            auto *zoom = qobject_cast<QComboBox *>(field->parentWidget());
-            const QString name = zoom ? QStringLiteral("Tamaño") : QStringLiteral("Página");
-            // the zoom box's own field holds the focus in it and is heard first
-            field->setAccessibleName(name);
-            if (zoom)
-                zoom->setAccessibleName(name);
-        }
-    }
+    if (auto *toolbar = dialog->findChild<QToolBar *>())
+        for (QLineEdit *field : toolbar->findChildren<QLineEdit *>())
+            if (!field->parentWidget()->inherits("QComboBox"))
+                field->setAccessibleName(QStringLiteral("Página"));
     addPrintButton(dialog);
     // not exec(): the window is the owner's to close, the client goes on meanwhile; Escape closes it
     // and the focus goes back to where it was, "IMPRIMIR"
