@@ -11,6 +11,7 @@
 #include "providers/menu_library.h"
 #include "utils/colors.h"
 #include "utils/log.h"
+#include "utils/text_fields.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -134,10 +135,12 @@ int runApp(QApplication &app, const MyApp &root)
     std::unique_ptr<MyAppState> state = root.createState();
     std::unique_ptr<QWidget> window(state->build());
     // Loaded after the first frame, the HTTP module neither slows the start nor the first call; nor
-    // does Qt's Spanish catalogue (a file read, though only Qt's dialogs and menus use it).
+    // does Qt's Spanish catalogue (a file read, though only Qt's dialogs and menus use it). The home
+    // screen has no text field to mend before then.
     new AfterFirstFrame(window.get(), [] {
         installQtSpanish();
         loadHttp();
+        a11y::mendTextFields();
     });
     window->show();
     const int code = app.exec();

@@ -2,10 +2,43 @@
 // first prints (see menus::openPrintPreview).
 #include "print/paged_print.h"
 
+#include <QBoxLayout>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QToolBar>
+
+namespace {
+
+// Qt's toolbar is reached by mouse alone and its buttons are named by Qt's catalogue: printing gets
+// a button of the client's own, which Tab reaches, Ctrl+P presses and the focus starts on. It
+// triggers the toolbar's print action, the last one Qt puts there, so Qt's print dialog follows.
+void addPrintButton(QPrintPreviewDialog *dialog)
+{
+    auto *toolbar = dialog->findChild<QToolBar *>();
+    auto *layout = qobject_cast<QBoxLayout *>(dialog->layout());
+    if (!toolbar || toolbar->actions().isEmpty() || !layout)
+        return;
+    QAction *print = toolbar->actions().constLast();
+    auto *button = new QPushButton(QStringLiteral("Imprimir"), dialog);
+    button->setObjectName(QStringLiteral("printButton"));
+    button->setShortcut(QKeySequence::Print);
+    button->setAccessibleDescription(QStringLiteral("Control+P"));
+    QObject::connect(button, &QPushButton::clicked, print, &QAction::trigger);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(8, 4, 8, 8);
+    row->addStretch(1);
+    row->addWidget(button);
+    layout->addLayout(row);
+    button->setFocus();
+}
+
+} // namespace
 
 extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDocument *document)
 {
@@ -19,7 +52,18 @@ extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDo
     printer->setDocName(document->metaInformation(QTextDocument::DocumentTitle));
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, document,
                      [document](QPrinter *p) { paged::print(*document, p); });
-    // not exec(): the window is the owner's to close, the client goes on meanwhile
+    // the page area and the page number are Tab stops, otherwise heard without a name (the zoom box
+    // is heard by its value, as Qt names a combo box on Linux)
+    if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
+        if (auto *view = pages->findChild<QGraphicsView *>())
+            view->setAccessibleName(QStringLiteral("Páginas del menú"));
+    if (auto *toolbar = dialog->findChild<QToolBar *>())
+        for (QLineEdit *field : toolbar->findChildren<QLineEdit *>())
+            if (!field->parentWidget()->inherits("QComboBox"))
+                field->setAccessibleName(QStringLiteral("Página"));
+    addPrintButton(dialog);
+    // not exec(): the window is the owner's to close, the client goes on meanwhile; Escape closes it
+    // and the focus goes back to where it was, "IMPRIMIR"
     dialog->open();
     return dialog;
 }
