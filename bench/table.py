@@ -154,6 +154,26 @@ def calls_at_cap():
 row("the calls' part alone at the size cap: transport and decoding, no screen (see MIS BARES below "
     "for the whole path)", "call_bench --benchmark_filter=AtTheCap", calls_at_cap)
 
+def costly_shapes():
+    def shape(n):
+        return entry("call_bench", f"BM_DecodeShape/shape:{n}")
+    members, nesting, bars_m, bars_n = (ms("call_bench", f"BM_DecodeShape/shape:{n}") for n in range(4))
+    r_m, r_n = members / bars_m, nesting / bars_n
+    peak = max(shape(0)["peak_MiB"], shape(1)["peak_MiB"])
+    widest = ms("call_bench", "BM_DecodeShape/shape:4")
+    peak = max(peak, shape(4)["peak_MiB"])
+    r_w = widest / bars_n
+    return (f"300,000 members ({f(shape(0)['reply_MiB'])} MiB): {f(members)} ms; 8 MiB of [: "
+            f"{f(nesting)} ms; 8 MiB of records of 256 members (decoded): {f(widest)} ms; peak {f(peak)} MiB",
+            f"plain lists of bars of the same sizes: {f(bars_m)} / {f(bars_n)} ms, peak "
+            f"{f(max(shape(2)['peak_MiB'], shape(3)['peak_MiB']))} MiB",
+            f"{r_m:.3f}x / {r_n:.3f}x / {r_w:.2f}x",
+            f"≤ 4x and peak < 300 MiB: {verdict(max(r_m, r_n, r_w) <= 4 and peak < 300)}")
+
+
+row("a reply of a costly shape, refused as it is read (decoding alone), against a plain list of bars",
+    "call_bench --benchmark_filter=DecodeShape", costly_shapes)
+
 # --- provinces, bar form, e-mail rule ----------------------------------------------------------------
 row("choose BURGOS, fill its 371 towns (the list alone)", "provincias_bench",
     lambda: (f"{f(ms('provincias_bench', 'BM_ChooseProvinceAndFillTowns') * 1000)} µs", "", "",

@@ -1,6 +1,7 @@
 // One common call's round trip to a loopback server, beside a bare cpp-httplib client doing the
 // same POST (same body, same headers, one connection per call) to the same server, and beside
-// Qt's HTTP engine alone; and the UI thread's event-loop turn while calls hang.
+// Qt's HTTP engine alone; the UI thread's event-loop turn while calls hang; and the decoding of replies
+// whose shape is costly beside that of a plain list of bars of the same size.
 #include "memory_stores.h"
 
 #include "providers/user_provider.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "support/loopback_server.h"
 #include "support/samples.h"
@@ -201,6 +204,112 @@ void BM_EventLoopTurnWhileAReplyAtTheCapArrives(benchmark::State &state)
     state.counters["reply_MiB"] = double(reply.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_EventLoopTurnWhileAReplyAtTheCapArrives)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A listing of bars of `bytes` or a little less, as the service answers MIS BARES.
+QByteArray barsReply(qsizetype bytes)
+{
+    QByteArray reply = R"({"status":"success","mensaje":"ok","bares":[)";
+    const QByteArray bar =
+        R"({"_id":"b0000000","nombre":"Bar número 1","tel":"600111222","address":"Calle Mayor )"
+        R"(1","cp":"28001","provincia":"MADRID","municipio":"Madrid","iduser":"u1"},)";
+    while (reply.size() + bar.size() + 2 <= bytes)
+        reply += bar;
+    reply.back() = ']';
+    return reply + '}';
+}
+
+// One record of 300,000 members.
+QByteArray manyMembersReply()
+{
+    QByteArray reply = R"({"status":"success","mensaje":"ok","bares":[{)";
+    for (int i = 0; i < 300000; ++i)
+        reply += (i ? ",\"miembro" : "\"miembro") + QByteArray::number(i) + "\":0";
+    return reply + "}]}";
+}
+
+// The process's peak resident memory since the last resetPeak(), in MiB (Linux: VmHWM).
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Records of 256 members each, the most an object may hold, filling `bytes`: the costliest shape that
+// is still decoded.
+QByteArray widestRecordsReply(qsizetype bytes)
+{
+    QByteArray record = "{";
+    for (int i = 0; i < 256; ++i)
+        record += (i ? ",\"m" : "\"m") + QByteArray::number(i) + "\":0";
+    record += "},";
+    QByteArray reply = R"({"status":"success","mensaje":"ok","bares":[)";
+    while (reply.size() + record.size() + 2 <= bytes)
+        reply += record;
+    reply.back() = ']';
+    return reply + '}';
+}
+
+struct Shape
+{
+    const char *name;
+    QByteArray body;
+    bool refused;
+};
+
+const std::vector<Shape> &shapes()
+{
+    static const std::vector<Shape> all = [] {
+        std::vector<Shape> list;
+        QByteArray members = manyMembersReply();
+        const qsizetype membersSize = members.size();
+        QByteArray nesting(HttpLimits{}.maxBodyBytes - 1, '[');
+        const qsizetype nestingSize = nesting.size();
+        list.push_back({"300,000 members", std::move(members), true});
+        list.push_back({"8 MiB of [", std::move(nesting), true});
+        list.push_back({"bars, as large as the members", barsReply(membersSize), false});
+        list.push_back({"bars, as large as the [", barsReply(nestingSize), false});
+        list.push_back({"records of 256 members, as large as the [", widestRecordsReply(nestingSize), false});
+        return list;
+    }();
+    return all;
+}
+
+// decodeReply on the costly shapes (refused while they are read), on plain listings of the same sizes
+// and on the widest records that are still decoded, with the process's peak resident memory while
+// each ran. The table takes each costly shape against its listing.
+void BM_DecodeShape(benchmark::State &state)
+{
+    const Shape &shape = shapes()[size_t(state.range(0))];
+    const CallSpec list{QStringLiteral("/misbares"), ResultShape::List, "bares"};
+    resetPeak();
+    for (auto _ : state) {
+        try {
+            Json result = decodeReply(list, "application/json; charset=utf-8", shape.body);
+            if (shape.refused) {
+                state.SkipWithError("a costly shape gave a result");
+                break;
+            }
+            benchmark::DoNotOptimize(result);
+        } catch (const ServiceError &e) {
+            if (!shape.refused) {
+                state.SkipWithError(e.what());
+                break;
+            }
+        }
+    }
+    state.counters["peak_MiB"] = peakMiB();
+    state.counters["reply_MiB"] = double(shape.body.size()) / (1024 * 1024);
+    state.SetLabel(shape.name);
+}
+BENCHMARK(BM_DecodeShape)->DenseRange(0, 4)->ArgName("shape")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

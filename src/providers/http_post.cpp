@@ -1,9 +1,9 @@
 #include "providers/http_post.h"
 
 #include "utils/log.h"
+#include "utils/module_folder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibrary>
 #include <QMetaObject>
 
@@ -20,7 +20,7 @@ struct Module
 
 Module load()
 {
-    const QString path = httpModuleDir() + QLatin1Char('/') + QStringLiteral(BAR_HTTP_MODULE);
+    const QString path = moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_HTTP_MODULE);
     // Never unloaded: objects and callbacks of pending calls live in it.
     QLibrary library(path);
     if (!library.load())
@@ -43,15 +43,6 @@ const Module &module()
 }
 
 } // namespace
-
-QString httpModuleDir()
-{
-    const QString program = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    const QString build = QDir(QStringLiteral(BAR_BUILD_DIR)).canonicalPath();
-    if (!build.isEmpty() && (program == build || program.startsWith(build + QLatin1Char('/'))))
-        return QStringLiteral(BAR_MODULE_BUILD_DIR);
-    return QDir::cleanPath(program + QLatin1Char('/') + QStringLiteral(BAR_MODULE_FROM_BIN));
-}
 
 QString loadHttp()
 {

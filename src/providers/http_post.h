@@ -47,15 +47,11 @@ struct HttpLimits
 // `headers` go out in the given order, an empty value as `Name: `; a name or value holding CR, LF or
 // NUL is refused before anything is sent. `done` runs exactly once, later, on the calling thread,
 // unless the application object is destroyed first, in which case the call is dropped with it.
-// The work is done by a module loaded at the first call (see loadHttp); when it cannot be loaded,
-// `done` gets an Unreachable failure with the loader's error.
+// The work is done by a module loaded at the first call (see loadHttp) from moduleFolder(); when it
+// cannot be loaded, `done` gets an Unreachable failure with the loader's error.
 void httpPost(const QUrl &url, const HttpHeaders &headers, const QByteArray &body, const HttpLimits &limits,
               std::function<void(const HttpReply &)> done);
 
 // Loads the HTTP module now, once: the client does it right after its first frame so that neither
 // the start nor the first call waits for Qt Network. Returns the error, empty when it is loaded.
 QString loadHttp();
-
-// Where the module is looked for: a program inside the build tree it was built in uses the build's
-// module folder; any other (the installed client) the module folder relative to its own.
-QString httpModuleDir();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QPromise>
 #include <QSaveFile>
@@ -17,9 +18,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -62,12 +66,39 @@ template <class Work> auto onLibraryThread(Work work) -> QFuture<decltype(work()
     return future;
 }
 
-// Console lines are written on the UI thread, like every other line.
+// Console lines are written on the UI thread, like every other line. They wait here for it, so that
+// finishWrites() writes those the event loop did not get to before the window closed.
+std::mutex &linesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+QStringList &waitingLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void writeWaitingLines()
+{
+    QStringList lines;
+    {
+        const std::lock_guard hold(linesMutex());
+        lines.swap(waitingLines());
+    }
+    for (const QString &line : lines)
+        applog::console(line);
+}
+
 void consoleLine(const QString &line)
 {
+    {
+        const std::lock_guard hold(linesMutex());
+        waitingLines() << line;
+    }
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [line] { applog::console(line); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, &writeWaitingLines, Qt::QueuedConnection);
 }
 
 // Files of this run that could not be set aside: never written over. Library thread only.
@@ -84,6 +115,21 @@ QSet<QString> &writeFailures()
     return paths;
 }
 
+// What this process knows of a file: the last count it read there, and its own last draft (the count
+// it was written at, and the order of its save among this process's). Library thread only.
+struct FileState
+{
+    quint64 seen = 0;
+    quint64 ownDraft = 0;
+    quint64 ownDraftAsk = 0;
+};
+
+QHash<QString, FileState> &fileStates()
+{
+    static QHash<QString, FileState> states;
+    return states;
+}
+
 QString stamp(const QDateTime &at)
 {
     return at.toUTC().toString(Qt::ISODateWithMs);
@@ -95,6 +141,15 @@ std::optional<QDateTime> parseStamp(const Json &j)
         return std::nullopt;
     const QDateTime at = QDateTime::fromString(toQString(j.get<std::string>()), Qt::ISODateWithMs);
     return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
+// A count member: absent (a file of an earlier version) is 0.
+std::optional<quint64> parseOrden(const Json &record)
+{
+    const auto it = record.find("orden");
+    if (it == record.end())
+        return 0;
+    return it->is_number_unsigned() ? std::optional(it->get<quint64>()) : std::nullopt;
 }
 
 bool isTextMember(const Json &record, const char *key)
@@ -133,14 +188,19 @@ Json encode(const MenuShelf &shelf)
 {
     Json out = Json::object();
     if (!shelf.draft.is_null())
-        out["borrador"] = Json{{"guardado", toStd(stamp(shelf.draftSavedAt))}, {"menu", shelf.draft}};
+        out["borrador"] = Json{{"guardado", toStd(stamp(shelf.draftSavedAt))},
+                               {"orden", shelf.draftOrden},
+                               {"menu", shelf.draft}};
     Json sent = Json::array();
     for (const SentMenu &m : shelf.sent)
-        sent.push_back(
-            Json{{"enviado", toStd(stamp(m.sentAt))}, {"fecha", toStd(m.fecha)}, {"menu", m.menu}});
+        sent.push_back(Json{{"enviado", toStd(stamp(m.sentAt))},
+                            {"orden", m.orden},
+                            {"fecha", toStd(m.fecha)},
+                            {"menu", m.menu}});
     out["enviados"] = std::move(sent);
     if (shelf.languages != PageLanguages())
         out["idiomas"] = encodeLanguages(shelf.languages);
+    out["orden"] = shelf.orden;
     return out;
 }
 
@@ -149,15 +209,21 @@ std::optional<MenuShelf> decode(Json &&file)
     if (!file.is_object())
         return std::nullopt;
     MenuShelf shelf;
+    const std::optional<quint64> orden = parseOrden(file);
+    if (!orden)
+        return std::nullopt;
+    shelf.orden = *orden;
     if (const auto it = file.find("borrador"); it != file.end() && !it->is_null()) {
         if (!it->is_object())
             return std::nullopt;
         const std::optional<QDateTime> at = parseStamp(it->value("guardado", Json()));
+        const std::optional<quint64> draftOrden = parseOrden(*it);
         const auto menu = it->find("menu");
-        if (!at || menu == it->end() || !isMenuRecord(*menu))
+        if (!at || !draftOrden || menu == it->end() || !isMenuRecord(*menu))
             return std::nullopt;
         shelf.draft = std::move(*menu);
         shelf.draftSavedAt = *at;
+        shelf.draftOrden = *draftOrden;
     }
     if (const auto it = file.find("enviados"); it != file.end()) {
         if (!it->is_array())
@@ -166,11 +232,12 @@ std::optional<MenuShelf> decode(Json &&file)
             if (!entry.is_object() || !isTextMember(entry, "fecha"))
                 return std::nullopt;
             const std::optional<QDateTime> at = parseStamp(entry.value("enviado", Json()));
+            const std::optional<quint64> sentOrden = parseOrden(entry);
             const auto menu = entry.find("menu");
-            if (!at || menu == entry.end() || !isMenuRecord(*menu))
+            if (!at || !sentOrden || menu == entry.end() || !isMenuRecord(*menu))
                 return std::nullopt;
             if (shelf.sent.size() < MenuLibrary::kMaxSent)
-                shelf.sent.push_back({std::move(*menu), *at, textMember(entry, "fecha")});
+                shelf.sent.push_back({std::move(*menu), *at, textMember(entry, "fecha"), *sentOrden});
         }
     }
     shelf.languages = decodeLanguages(file);
@@ -263,39 +330,108 @@ bool lockBeside(const QString &path, QLockFile &lock, QString *why)
     return false;
 }
 
-using ShelfChange = std::function<void(MenuShelf &)>;
+// The file's count read without its lock, for a change that could not take it: a file is replaced
+// whole, so it is never seen half written. None when it cannot be read.
+std::optional<quint64> peekOrden(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return 0;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    return parsed.is_object() ? parseOrden(parsed) : std::nullopt;
+}
 
-void changeShelf(const QString &path, const ShelfChange &change, int attempt);
+// One change to a bar's file, as asked; kept whole while it waits to be tried again.
+struct ShelfChange
+{
+    QString path;
+    QString what; // "the draft", "a sent menu": what the console says could not be kept
+    QString bar;
+    // Applies the change to the shelf read under the lock, whose count is already raised for it;
+    // false when the file keeps what it holds. `ticket`: the file's count when the change first
+    // looked at it.
+    std::function<bool(MenuShelf &, quint64 ticket)> apply;
+    std::function<void(quint64 orden)> written = {};
+    std::optional<quint64> ticket = {};
+};
+
+// Changes waiting on the event loop to be tried again, so that finishWrites() can still try them.
+struct Scheduled
+{
+    quint64 id;
+    ShelfChange change;
+    int attempt;
+};
+
+std::mutex &scheduledMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<Scheduled> &scheduled()
+{
+    static std::vector<Scheduled> list;
+    return list;
+}
+
+std::optional<Scheduled> takeScheduled(quint64 id)
+{
+    const std::lock_guard hold(scheduledMutex());
+    auto &list = scheduled();
+    const auto it = std::find_if(list.begin(), list.end(), [id](const Scheduled &s) { return s.id == id; });
+    if (it == list.end())
+        return std::nullopt;
+    Scheduled found = std::move(*it);
+    list.erase(it);
+    return found;
+}
+
+void changeShelf(ShelfChange change, int attempt);
 
 // A change that could not be written is tried again a few times, further apart each time.
-void retryLater(const QString &path, const ShelfChange &change, int attempt, const QString &why)
+void retryLater(ShelfChange change, int attempt, const QString &why)
 {
+    const QString &path = change.path;
     const bool firstOfItsKind = !writeFailures().contains(path);
     writeFailures().insert(path);
     if (attempt >= kRetries) {
-        consoleLine(QStringLiteral("menu library: %1 %2; a change to it is dropped").arg(path, why));
+        consoleLine(QStringLiteral("menu library: %1 of bar %2 could not be kept (%3 %4)")
+                        .arg(change.what, change.bar, path, why));
         return;
     }
     if (firstOfItsKind)
         consoleLine(QStringLiteral("menu library: %1 %2; left as it is, the change is written again later")
                         .arg(path, why));
+    static quint64 lastId = 0;
+    const quint64 id = ++lastId;
+    {
+        const std::lock_guard hold(scheduledMutex());
+        scheduled().push_back({id, std::move(change), attempt + 1});
+    }
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
     const int delayMs = kFirstRetryMs << attempt;
     QMetaObject::invokeMethod(
         app,
-        [app, path, change, attempt, delayMs] {
-            QTimer::singleShot(delayMs, app, [path, change, attempt] {
-                onLibraryThread([path, change, attempt] { changeShelf(path, change, attempt + 1); });
+        [app, id, delayMs] {
+            QTimer::singleShot(delayMs, app, [id] {
+                // gone when finishWrites() has tried it already
+                if (std::optional<Scheduled> due = takeScheduled(id))
+                    onLibraryThread([due = std::move(*due)] { changeShelf(due.change, due.attempt); });
             });
         },
         Qt::QueuedConnection);
 }
 
-// Reads the file under its lock, applies `change` and writes the result before letting go.
-void changeShelf(const QString &path, const ShelfChange &change, int attempt)
+// Reads the file under its lock, applies the change and writes the result before letting go.
+void changeShelf(ShelfChange change, int attempt)
 {
+    const QString path = change.path;
     if (path.isEmpty() || keptAsTheyAre().contains(path))
         return;
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -307,15 +443,38 @@ void changeShelf(const QString &path, const ShelfChange &change, int attempt)
         } else if (keptAsTheyAre().contains(path)) {
             return;
         } else {
-            change(current.shelf);
-            if (const QString error = writeShelf(path, current.shelf); !error.isEmpty())
+            MenuShelf &shelf = current.shelf;
+            fileStates()[path].seen = shelf.orden;
+            if (!change.ticket)
+                change.ticket = shelf.orden;
+            ++shelf.orden;
+            if (!change.apply(shelf, *change.ticket)) {
+                writeFailures().remove(path);
+                return;
+            }
+            if (const QString error = writeShelf(path, shelf); !error.isEmpty()) {
                 why = QStringLiteral("could not be written (%1)").arg(error);
+            } else {
+                fileStates()[path].seen = shelf.orden;
+                if (change.written)
+                    change.written(shelf.orden);
+            }
         }
     }
-    if (why.isEmpty())
+    if (why.isEmpty()) {
         writeFailures().remove(path);
-    else
-        retryLater(path, change, attempt, why);
+        return;
+    }
+    if (!change.ticket)
+        change.ticket = peekOrden(path).value_or(fileStates().value(path).seen);
+    retryLater(std::move(change), attempt, why);
+}
+
+// One entry is later than another by the file's count; entries of an earlier version's file have none
+// and go by their times.
+bool laterThan(quint64 orden, const QDateTime &at, quint64 otherOrden, const QDateTime &otherAt)
+{
+    return orden != otherOrden ? orden > otherOrden : at > otherAt;
 }
 
 } // namespace
@@ -324,8 +483,8 @@ bool MenuShelf::offersDraft() const
 {
     if (draft.is_null() || !hasContent(draft))
         return false;
-    return sent.empty() ||
-           (draftSavedAt > sent.front().sentAt && menuContent(draft) != menuContent(sent.front().menu));
+    return sent.empty() || (laterThan(draftOrden, draftSavedAt, sent.front().orden, sent.front().sentAt) &&
+                            menuContent(draft) != menuContent(sent.front().menu));
 }
 
 MenuLibrary::MenuLibrary(const Json &idBar)
@@ -333,6 +492,7 @@ MenuLibrary::MenuLibrary(const Json &idBar)
     const QString dir = folder();
     if (!dir.isEmpty())
         m_path = dir + QLatin1Char('/') + fileName(idBar);
+    m_bar = idBar.is_string() ? toQString(idBar.get<std::string>()) : toQString(idBar.dump());
 }
 
 QString MenuLibrary::folder()
@@ -365,9 +525,11 @@ QFuture<MenuShelf> MenuLibrary::read() const
         QLockFile lock(path + QStringLiteral(".lock"));
         QString why;
         ShelfRead current;
-        if (lockBeside(path, lock, &why))
+        if (lockBeside(path, lock, &why)) {
             current = readShelf(path);
-        else
+            if (current.unreadable.isEmpty())
+                fileStates()[path].seen = current.shelf.orden;
+        } else
             current.unreadable = why;
         if (!current.unreadable.isEmpty())
             consoleLine(QStringLiteral("menu library: %1 %2; left as it is").arg(path, current.unreadable));
@@ -377,30 +539,44 @@ QFuture<MenuShelf> MenuLibrary::read() const
 
 void MenuLibrary::saveDraft(Json menu, QDateTime savedAt) const
 {
-    onLibraryThread([path = m_path, menu = std::move(menu), savedAt] {
-        changeShelf(
-            path,
-            [menu, savedAt](MenuShelf &shelf) {
-                // another client's newer draft stays
-                if (!shelf.draft.is_null() && shelf.draftSavedAt > savedAt)
-                    return;
-                shelf.draft = menu;
-                shelf.draftSavedAt = savedAt;
-            },
-            0);
-    });
+    // the order of this process's saves, which its own retries keep
+    static std::atomic<quint64> lastAsk{0};
+    const quint64 ask = ++lastAsk;
+    ShelfChange change{
+        m_path, QStringLiteral("the draft"), m_bar,
+        [path = m_path, bar = m_bar, menu = std::move(menu), savedAt, ask](MenuShelf &shelf, quint64 ticket) {
+            if (!shelf.draft.is_null()) {
+                const FileState state = fileStates().value(path);
+                const bool ours = state.ownDraft != 0 && state.ownDraft == shelf.draftOrden;
+                if (ours ? state.ownDraftAsk > ask : shelf.draftOrden > ticket) {
+                    if (!ours)
+                        consoleLine(QStringLiteral("menu library: the draft of bar %1 is not "
+                                                   "kept: another client saved a later one")
+                                        .arg(bar));
+                    return false;
+                }
+            }
+            shelf.draft = menu;
+            shelf.draftSavedAt = savedAt;
+            shelf.draftOrden = shelf.orden;
+            return true;
+        },
+        [path = m_path, ask](quint64 orden) {
+            FileState &state = fileStates()[path];
+            state.ownDraft = orden;
+            state.ownDraftAsk = ask;
+        }};
+    onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
 }
 
 void MenuLibrary::addSent(Json menu, QDateTime sentAt) const
 {
-    onLibraryThread([path = m_path, menu = std::move(menu), sentAt] {
-        changeShelf(
-            path,
-            [menu, sentAt](MenuShelf &shelf) {
-                addSentMenu(shelf, {menu, sentAt, textMember(menu, "fecha")});
-            },
-            0);
-    });
+    ShelfChange change{m_path, QStringLiteral("a sent menu"), m_bar,
+                       [menu = std::move(menu), sentAt](MenuShelf &shelf, quint64) {
+                           addSentMenu(shelf, {menu, sentAt, textMember(menu, "fecha"), shelf.orden});
+                           return true;
+                       }};
+    onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
 }
 
 QFuture<Json> MenuLibrary::keepWhenAnswered(QFuture<Json> pending, Json menu) const
@@ -415,15 +591,27 @@ QFuture<Json> MenuLibrary::keepWhenAnswered(QFuture<Json> pending, Json menu) co
 
 void MenuLibrary::setLanguages(PageLanguages languages) const
 {
-    onLibraryThread([path = m_path, languages = std::move(languages)] {
-        changeShelf(
-            path, [languages](MenuShelf &shelf) { shelf.languages = languages; }, 0);
-    });
+    ShelfChange change{m_path, QStringLiteral("the page languages"), m_bar,
+                       [languages = std::move(languages)](MenuShelf &shelf, quint64) {
+                           shelf.languages = languages;
+                           return true;
+                       }};
+    onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
 }
 
 void MenuLibrary::finishWrites()
 {
     libraryThread().waitForDone();
+    // the event loop that would start the retries is over: each is tried now, for the last time
+    std::vector<Scheduled> waiting;
+    {
+        const std::lock_guard hold(scheduledMutex());
+        waiting.swap(scheduled());
+    }
+    for (Scheduled &s : waiting)
+        onLibraryThread([change = std::move(s.change)] { changeShelf(change, kRetries); });
+    libraryThread().waitForDone();
+    writeWaitingLines();
 }
 
 Json menuContent(const Json &menu)

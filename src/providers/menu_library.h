@@ -13,8 +13,9 @@
 struct SentMenu
 {
     Json menu;
-    QDateTime sentAt; // when the reply arrived
-    QString fecha;    // the `fecha` it carried: "" for the PDF by mail, the date for a publication
+    QDateTime sentAt;  // when the reply arrived
+    QString fecha;     // the `fecha` it carried: "" for the PDF by mail, the date for a publication
+    quint64 orden = 0; // where its write stands among the file's changes (see MenuLibrary)
 };
 
 // The languages a bar's printed menu adds to Spanish, as the owner chose them (codes, in the order
@@ -32,6 +33,8 @@ struct MenuShelf
 {
     Json draft; // the composer's record as it last stood; null when there is none
     QDateTime draftSavedAt;
+    quint64 draftOrden = 0;
+    quint64 orden = 0;          // the file's count of changes
     std::vector<SentMenu> sent; // newest first, at most MenuLibrary::kMaxSent, no two of the same content
     PageLanguages languages;
 
@@ -45,6 +48,8 @@ struct MenuShelf
 // asked for, so a read sees every write asked before it, and nothing here blocks the screen.
 // Another client running at the same time may keep menus of the same bar: each change reads the file
 // again and writes it while holding a lock file beside it, so neither loses what the other kept.
+// Changes are ordered by a count kept in the file and raised under that lock, never by the clock, which
+// may be set back: the times are only what the owner is shown.
 class MenuLibrary
 {
 public:
@@ -63,8 +68,10 @@ public:
     // console line) and reads as an empty shelf; one that cannot be opened or read stays as it is and
     // reads as an empty shelf this time.
     QFuture<MenuShelf> read() const;
-    // The draft becomes `menu`, saved at `savedAt`, unless the file holds a later one. A change whose
-    // file cannot be read or written is tried again a few times, seconds apart.
+    // The draft becomes `menu`, shown as saved at `savedAt`, unless the file holds a later one: one
+    // written by another client after this save was first tried, or a later save of this client's
+    // (one console line when another client's draft is kept). A change whose file cannot be read or
+    // written is tried again a few times, seconds apart.
     void saveDraft(Json menu, QDateTime savedAt) const;
     // `menu` goes first in the sent menus; an earlier one of the same content leaves, the 11th drops off.
     void addSent(Json menu, QDateTime sentAt) const;
@@ -75,11 +82,14 @@ public:
     // The bar's page languages become `languages`; the menus stay as they are.
     void setLanguages(PageLanguages languages) const;
 
-    // Waits for every operation asked so far (at exit, so the last draft reaches the disk).
+    // Waits for every operation asked so far (at exit, so the last draft reaches the disk). A change
+    // waiting to be tried again is tried now, once more, and one still not written is given up with a
+    // console line naming its bar; the console lines of the library are all written before it returns.
     static void finishWrites();
 
 private:
     QString m_path;
+    QString m_bar; // the bar as console lines name it
 };
 
 // What a menu is to the owner: name, price (when set), dish types, the name's translations and what

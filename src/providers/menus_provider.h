@@ -1,9 +1,8 @@
 #pragma once
 
+#include "providers/menu_members.h"
 #include "providers/service_call.h"
 
-// The member of a dish record that holds its allergen marks: kept on this computer, never sent.
-inline constexpr const char *kMarksKey = "alergenos";
 // The menu as the service knows it: without what is kept on this computer only, the dishes' allergen
 // marks, the translations of the menu, its dish types and dishes, and what the menu's price includes.
 Json withoutLocalMembers(const Json &menu);

@@ -1,16 +1,18 @@
 #include "providers/service_call.h"
 
 #include "providers/http_post.h"
-#include "utils/json_nesting.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 
 #include <QCoreApplication>
 #include <QFutureInterface>
 #include <QStringDecoder>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 ServiceError::ServiceError(QString path, QString cause, Kind kind)
     : m_path(std::move(path)), m_cause(std::move(cause)), m_kind(kind),
@@ -61,8 +63,77 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
 }
 
 // Records nest a few levels; copying or writing one recurses once per level, so a reply nested tens of
-// thousands of levels deep would overflow the stack. Parsing itself does not recurse.
+// thousands of levels deep would overflow the stack.
 constexpr int kMaxDepth = 100;
+// A record of the service has a few dozen members. Each member added to an ordered object is looked
+// for among those before it, so members past this would make decoding quadratic in the reply.
+constexpr int kMaxMembers = 256;
+
+// Set once the application object is gone: a decode still running stops at its next container or key.
+std::atomic<bool> &decodingStopped()
+{
+    static std::atomic<bool> stopped{false};
+    return stopped;
+}
+
+// Builds the reply as it is read and stops at the first container nested too deep or object holding
+// too many members, before any of it is built: the cost of a reply stays linear in its size.
+class ShapeCheckedReader
+{
+public:
+    explicit ShapeCheckedReader(Json &out) : m_dom(out, false) {}
+
+    QString refused; // why the reply was refused for its shape; empty when it was not
+
+    bool null() { return m_dom.null(); }
+    bool boolean(bool v) { return m_dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return m_dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return m_dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t &s) { return m_dom.number_float(v, s); }
+    bool string(Json::string_t &v) { return m_dom.string(v); }
+    bool binary(Json::binary_t &v) { return m_dom.binary(v); }
+    bool start_object(std::size_t n) { return enter() && m_dom.start_object(n); }
+    bool end_object()
+    {
+        m_members.pop_back();
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t n) { return enter() && m_dom.start_array(n); }
+    bool end_array()
+    {
+        m_members.pop_back();
+        return m_dom.end_array();
+    }
+    bool key(Json::string_t &k)
+    {
+        if (++m_members.back() > kMaxMembers)
+            return refuse(
+                QStringLiteral("the reply holds an object of more than %1 members").arg(kMaxMembers));
+        return !stopped() && m_dom.key(k);
+    }
+    template <class Exception> bool parse_error(std::size_t at, const std::string &token, const Exception &e)
+    {
+        return m_dom.parse_error(at, token, e);
+    }
+
+private:
+    bool enter()
+    {
+        if (int(m_members.size()) >= kMaxDepth)
+            return refuse(QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
+        m_members.push_back(0);
+        return !stopped();
+    }
+    bool refuse(const QString &why)
+    {
+        refused = why;
+        return false;
+    }
+    static bool stopped() { return decodingStopped().load(std::memory_order_relaxed); }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
+    std::vector<int> m_members; // per open container, the members of the object (unused for a list)
+};
 
 // The payload list inside `reply`, checked, for the caller to move out: a list may be megabytes.
 Json &payloadList(const CallSpec &callSpec, Json &reply)
@@ -86,12 +157,15 @@ Json &payloadList(const CallSpec &callSpec, Json &reply)
 Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body)
 {
     const std::string text = toStd(decodeBody(contentType, body));
-    Json reply = Json::parse(text, nullptr, false);
-    if (reply.is_discarded())
+    Json reply;
+    ShapeCheckedReader reader(reply);
+    if (!Json::sax_parse(text, &reader)) {
+        if (!reader.refused.isEmpty())
+            throw ServiceError(callSpec.path, reader.refused);
+        if (decodingStopped())
+            throw ServiceError(callSpec.path, QStringLiteral("the client is quitting"));
         throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
-    if (nestedDeeperThan(text, kMaxDepth))
-        throw ServiceError(callSpec.path,
-                           QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
+    }
     if (!reply.is_object())
         throw ServiceError(callSpec.path, QStringLiteral("the reply is JSON but not an object"));
     const auto mensaje = reply.find("mensaje");
@@ -149,12 +223,27 @@ private:
     bool m_finished = false;
 };
 
+// Decoding has threads of its own, so that slow replies never hold up what uses Qt's global pool (the
+// PDF being written, old lists being freed). Never destroyed: nothing waits for a decode at quit, and
+// one still running then is told to stop.
+QThreadPool &decodingPool()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        qAddPostRoutine([] { decodingStopped() = true; });
+        return p;
+    }();
+    return *pool;
+}
+
 ServiceError transportError(const QString &path, const HttpReply &reply)
 {
     if (reply.failure == HttpFailure::Insecure)
         return ServiceError(path, reply.error, reply.failure);
-    const QString cause = reply.failure == HttpFailure::BadReply ? QStringLiteral("unusable reply (%1)")
-                                                                 : QStringLiteral("no reply from the service (%1)");
+    const QString cause = reply.failure == HttpFailure::BadReply
+                              ? QStringLiteral("unusable reply (%1)")
+                              : QStringLiteral("no reply from the service (%1)");
     return ServiceError(path, cause.arg(reply.error), reply.failure);
 }
 
@@ -168,7 +257,7 @@ void complete(const CallSpec &callSpec, const HttpReply &reply, std::shared_ptr<
         return;
     }
     // A reply at the size cap takes longer to decode than a frame lasts.
-    QThreadPool::globalInstance()->start([callSpec, reply, promise] {
+    decodingPool().start([callSpec, reply, promise] {
         try {
             promise->addResult(decodeReply(callSpec, reply.contentType, reply.body));
         } catch (const ServiceError &e) {
@@ -216,10 +305,10 @@ QFuture<Json> ServiceClient::call(const CallSpec &callSpec, const Json &request)
             [callSpec, refused, promise] { complete(callSpec, refused, promise); }, Qt::QueuedConnection);
         return result;
     }
-    m_session->readToken().then(live::anchor(), [callSpec, url, body, promise,
-                                                 limits = m_limits](const QString &token) {
-        httpPost(url, headersFor(token, callSpec), body, limits,
-                 [callSpec, promise](const HttpReply &reply) { complete(callSpec, reply, promise); });
-    });
+    m_session->readToken().then(
+        live::anchor(), [callSpec, url, body, promise, limits = m_limits](const QString &token) {
+            httpPost(url, headersFor(token, callSpec), body, limits,
+                     [callSpec, promise](const HttpReply &reply) { complete(callSpec, reply, promise); });
+        });
     return result;
 }

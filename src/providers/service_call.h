@@ -48,6 +48,13 @@ enum class ResultShape {
     List,        // the payload list's objects
 };
 
+// A failure result: the service's {mensaje} alone, as every shape but List gives it (a List gives a list
+// holding only it). A record the service answers with always has more members.
+inline bool isFailureResult(const Json &result)
+{
+    return result.is_object() && result.size() == 1 && result.contains("mensaje");
+}
+
 struct CallSpec
 {
     QString path;

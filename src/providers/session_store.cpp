@@ -49,6 +49,12 @@ SessionStore::Generation SessionStore::generation()
     return m_generation;
 }
 
+SessionStore::Generation SessionStore::beginSignIn()
+{
+    startMove();
+    return ++m_generation;
+}
+
 void SessionStore::startMove()
 {
     if (m_move != Move::NotStarted)

@@ -51,9 +51,10 @@ public:
 // or any other clear-text place: a sign-out leaves there only a mark that one is owed, from before
 // its first write until both writes have succeeded.
 //
-// Each change of who is signed in (the move, a stored sign-in, a sign-out) starts a new generation.
-// A write that a reply causes names the generation at which its call started; once a newer one has
-// begun the write is dropped, so a late reply never brings back a signed-out or another person's data.
+// Each change of who is signed in (the move, a sign-in asked for, a stored sign-in, a sign-out) starts
+// a new generation. A write that a reply causes names the generation at which its call started; once a
+// newer one has begun the write is dropped, so a late reply never brings back a signed-out or another
+// person's data, and of two sign-ins the newest asked for is the one kept.
 class SessionStore : public QObject
 {
     Q_OBJECT
@@ -73,6 +74,9 @@ public:
     using Generation = quint64;
     // The generation a call starting now belongs to.
     Generation generation();
+    // The generation of a sign-in asked for now: a new one, so that the reply of any call started
+    // before it, an earlier sign-in's included, is not stored, whichever arrives first.
+    Generation beginSignIn();
 
     QFuture<QString> readToken();
     // None when nothing is stored, the text is empty, or it is not a JSON object.

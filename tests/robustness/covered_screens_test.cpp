@@ -11,12 +11,14 @@
 #include "providers/memory_stores.h"
 #include "providers/settle.h"
 #include "support/log_capture.h"
+#include "support/typing.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
 #include "utils/widgets.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -259,6 +261,62 @@ TEST_F(CoveredScreensTest, AHeldReplyNeverBringsBackAnEarlierSession)
         if (c.nombre) {
             EXPECT_EQ(usuario->nombreField()->text(), c.nombre);
         }
+    }
+}
+
+// Entrar pressed for one address, then again for a corrected one before the first reply: whichever
+// reply comes first, the session kept is the newest press's; the older reply is not stored, and the
+// screen shows each reply's message as it arrives.
+TEST_F(CoveredScreensTest, TheNewestSignInIsKeptWhateverOrderItsRepliesCome)
+{
+    for (const bool newestFirst : {false, true}) {
+        SCOPED_TRACE(newestFirst ? "newest reply first" : "oldest reply first");
+        for (const char *secret : {"tok-ana-3", "tok-eva-3", "pw-both-3"})
+            testsupport::registerSecret(secret);
+        HeldClient h;
+        Navigator nav(h.routes());
+        nav.resize(560, 700);
+        nav.pushNamed(QStringLiteral("inicio"));
+        nav.show();
+        ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, QStringLiteral("login")));
+        auto *login = qobject_cast<LoginState *>(nav.top());
+        ASSERT_NE(login, nullptr);
+        QTest::keyClicks(login->emailField()->edit(), QStringLiteral("ana@bar.es"));
+        QTest::keyClicks(login->passwordField()->edit(), QStringLiteral("pw-both-3"));
+        login->entrarButton()->click();
+        ASSERT_TRUE(h.server.waitForHeld(1));
+        QTcpSocket *older = h.server.takeHeld();
+        testsupport::retype(login->emailField()->edit(), QStringLiteral("eva@bar.es"));
+        login->entrarButton()->click();
+        ASSERT_TRUE(h.server.waitForHeld(1));
+        QTcpSocket *newer = h.server.takeHeld();
+
+        testsupport::LogCapture log;
+        const struct
+        {
+            QTcpSocket *socket;
+            const char *id, *nombre, *token;
+        } replies[] = {{older, "u-ana", "Ana", "tok-ana-3"}, {newer, "u-eva", "Eva", "tok-eva-3"}};
+        for (int i : newestFirst ? std::vector{1, 0} : std::vector{0, 1}) {
+            const auto &r = replies[i];
+            const QString mensaje = QStringLiteral("Hola %1").arg(r.nombre);
+            r.socket->write(HeldServer::reply(
+                QStringLiteral(
+                    R"({"status":"success","mensaje":"%1","user":[{"_id":"%2","nombre":"%3","token":"%4"}]})")
+                    .arg(mensaje, r.id, r.nombre, r.token)
+                    .toUtf8()));
+            r.socket->disconnectFromHost();
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return login->messageLine()->text().trimmed() == mensaje; }, 5000))
+                << login->messageLine()->text().toStdString();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !login->hasPendingCalls(); }, 5000));
+
+        EXPECT_EQ(valueOf(h.session.store.readToken()), QStringLiteral("tok-eva-3"));
+        const std::optional<Json> stored = valueOf(h.session.store.readUser());
+        EXPECT_EQ(stored ? textMember(*stored, "_id") : QStringLiteral("none"), QStringLiteral("u-eva"));
+        EXPECT_EQ(log.console().filter("its reply is not stored").size(), 1)
+            << log.console().join('\n').toStdString();
     }
 }
 

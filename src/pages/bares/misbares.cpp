@@ -54,12 +54,6 @@ QString shownValue(const Json &bar, const char *key)
     return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
 }
 
-// What a refused call gives: {mensaje} alone (a bar always carries its _id).
-bool isFailure(const Json &result)
-{
-    return result.is_object() && result.size() == 1 && result.contains("mensaje");
-}
-
 QFont boldFont(int pixelSize)
 {
     QFont f;
@@ -93,7 +87,7 @@ std::shared_ptr<Listing> ready(Json lista)
 {
     auto listing = std::make_shared<Listing>();
     // a refused listing is a list holding only its message: show that, list nothing
-    if (lista.size() == 1 && isFailure(lista[0])) {
+    if (lista.size() == 1 && isFailureResult(lista[0])) {
         listing->refused = textMember(lista[0], "mensaje");
         return listing;
     }
@@ -346,7 +340,7 @@ void MisbaresState::updateMiBar(QFuture<Json> result, size_t row, const Json &se
                                                 setState([&] {
                                                     mensaje = textMember(updated, "mensaje");
                                                     // a refused update leaves the bar as it was
-                                                    if (isFailure(updated))
+                                                    if (isFailureResult(updated))
                                                         return;
                                                     // the service's record replaces the entry, but what was
                                                     // typed while the update travelled stays, as the fields
@@ -379,7 +373,8 @@ void MisbaresState::crearMenu(size_t row)
     noteBarName(textMember(listaBares[row], "_id"), shownValue(listaBares[row], "nombre").trimmed());
     noteBarProvince(textMember(listaBares[row], "_id"), textMember(listaBares[row], "provincia"));
     if (Navigator *nav = Navigator::of(this))
-        nav->pushNamed(QStringLiteral("menus"), {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
+        nav->pushNamed(QStringLiteral("menus"),
+                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
 }
 
 void MisbaresState::refresh()

@@ -5,8 +5,8 @@
 QFuture<Json> LoginController::loginRes(const Json &form)
 {
     SessionStore *store = &userProvider.session();
-    // a sign-out or another sign-in while this one travels makes its reply stale
-    const SessionStore::Generation since = store->generation();
+    // a sign-out or a newer sign-in while this one travels makes its reply stale
+    const SessionStore::Generation since = store->beginSignIn();
     return live::then(userProvider.loginMap(form), store,
                       [store, since](const Json &result) {
                           const auto token = result.find("token");

@@ -1,6 +1,6 @@
 #include "pages/menus/allergens.h"
 
-#include "providers/menus_provider.h"
+#include "providers/menu_members.h"
 
 #include <algorithm>
 

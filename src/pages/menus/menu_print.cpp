@@ -6,7 +6,7 @@
 #include "pages/menus/menu_record.h"
 #include "pages/menus/page_texts.h"
 #include "print/paged_print.h"
-#include "providers/http_post.h"
+#include "utils/module_folder.h"
 
 #include <QGuiApplication>
 #include <QLibrary>
@@ -262,9 +262,9 @@ QString writeMenuPdf(const Json &menu, const QString &bar, const QString &path, 
 QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document)
 {
     using Preview = QWidget *(*)(QWidget *, QTextDocument *);
-    // the print module sits beside the HTTP module; never unloaded: its windows live in it
+    // in the client's module folder; never unloaded: its windows live in it
     static const std::pair<Preview, QString> module = [] {
-        QLibrary library(httpModuleDir() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
+        QLibrary library(moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
         if (!library.load())
             return std::pair<Preview, QString>(
                 nullptr,

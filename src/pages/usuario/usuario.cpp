@@ -16,7 +16,10 @@ QString memberText(const Json &record, const char *key)
 }
 } // namespace
 
-ScreenState *Usuario::createState(const QVariantMap &) { return new UsuarioState; }
+ScreenState *Usuario::createState(const QVariantMap &)
+{
+    return new UsuarioState;
+}
 
 UsuarioState::UsuarioState(ServiceClient client) : storage(client.session()), controller(std::move(client))
 {
@@ -49,9 +52,8 @@ UsuarioState::UsuarioState(ServiceClient client) : storage(client.session()), co
     m_message = makeMessageLine();
     column->addWidget(m_message);
 
-    m_actualizar = account::pageButton(pieces, QStringLiteral("ACTUALIZAR"), [this] {
-        updateUser(track(controller.updateUser(objUser)));
-    });
+    m_actualizar = account::pageButton(pieces, QStringLiteral("ACTUALIZAR"),
+                                       [this] { updateUser(track(controller.updateUser(objUser))); });
     m_actualizar->setObjectName(QStringLiteral("actualizar"));
     column->addWidget(m_actualizar, 0, Qt::AlignHCenter);
     account::submitsWith(m_nombre, m_actualizar);
@@ -83,8 +85,8 @@ void UsuarioState::getObjFromStorage()
 void UsuarioState::updateUser(QFuture<Json> pending)
 {
     account::receive(this, std::move(pending), [this](const Json &result) {
-        // a failure holds `mensaje` alone: the record stays, so a second press sends it whole again
-        const bool updated = !(result.size() == 1 && result.contains("mensaje"));
+        // a failure result leaves the record as it was, so a second press sends it whole again
+        const bool updated = !isFailureResult(result);
         setState([&] {
             if (updated)
                 objUser = result;
@@ -96,8 +98,8 @@ void UsuarioState::updateUser(QFuture<Json> pending)
 
 QString UsuarioState::summary(const Json &record)
 {
-    return QString(12, u' ') + QStringLiteral("nombre:") + memberText(record, "nombre") + u' ' + u'\n'
-           + QString(14, u' ') + QStringLiteral("tel:") + memberText(record, "tel") + u'\n' + QString(16, u' ');
+    return QString(12, u' ') + QStringLiteral("nombre:") + memberText(record, "nombre") + u' ' + u'\n' +
+           QString(14, u' ') + QStringLiteral("tel:") + memberText(record, "tel") + u'\n' + QString(16, u' ');
 }
 
 void UsuarioState::refresh()

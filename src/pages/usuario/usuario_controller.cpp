@@ -11,8 +11,7 @@ QFuture<Json> UsuarioController::updateUser(const Json &user)
     const SessionStore::Generation since = store->generation();
     return live::then(live::then(userProvider.updateUser(user), store,
                                  [store, since](const Json &result) {
-                                     // A failure result holds `mensaje` alone.
-                                     if (result.size() <= 1 && result.contains("mensaje"))
+                                     if (isFailureResult(result))
                                          return QtFuture::makeReadyFuture(result);
                                      return live::then(store->saveUser(result, since), store,
                                                        [result] { return result; });

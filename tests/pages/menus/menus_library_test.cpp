@@ -387,4 +387,76 @@ TEST(MenuLibraryFiles, TwoProcessesWritingOneBarsFileKeepBothMenus)
     EXPECT_FALSE(read.result().draft.is_null());
 }
 
+Json plainMenu(const char *nombre)
+{
+    return Json{{"nombre", nombre}, {"tiposPlato", Json::array()}};
+}
+
+MenuShelf shelfOf(const MenuLibrary &library)
+{
+    const QFuture<MenuShelf> read = library.read();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read.isFinished(); }, 10000));
+    return read.result();
+}
+
+// A computer whose clock ran ahead and was then put right: what was saved after the correction is
+// what counts, for the draft and for whether it is offered over the last sent menu; the stamps stay.
+TEST(MenuLibraryFiles, TheLatestSaveCountsWhateverTheClockSaid)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    MenuLibrary::finishWrites();
+    const MenuLibrary library(Json("reloj"));
+    QFile::remove(library.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime ahead = now.addDays(3);
+
+    library.saveDraft(plainMenu("adelantado"), ahead);
+    library.saveDraft(plainMenu("corregido"), now);
+    MenuShelf shelf = shelfOf(library);
+    EXPECT_EQ(textMember(shelf.draft, "nombre"), QStringLiteral("corregido"));
+    EXPECT_EQ(shelf.draftSavedAt.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
+
+    library.addSent(plainMenu("enviado"), ahead);
+    library.saveDraft(plainMenu("después"), now);
+    shelf = shelfOf(library);
+    EXPECT_EQ(textMember(shelf.draft, "nombre"), QStringLiteral("después"));
+    EXPECT_TRUE(shelf.offersDraft());
+}
+
+// The window closed while a change waited to be tried again: it is tried once more before the
+// process ends, or one console line names the bar whose menu could not be kept.
+TEST(MenuLibraryFiles, AtQuitAChangeWaitingForItsRetryIsWrittenOrNamed)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    for (const bool putRight : {true, false}) {
+        SCOPED_TRACE(putRight ? "the folder is back before quitting" : "the folder is still missing");
+        MenuLibrary::finishWrites();
+        const QString folder = MenuLibrary::folder();
+        QDir(folder).removeRecursively();
+        writeFile(folder, "a file where the folder goes"); // every change fails until it is gone
+        const MenuLibrary library(Json("al-cerrar"));
+
+        testsupport::LogCapture log;
+        library.saveDraft(plainMenu("último"), QDateTime::currentDateTimeUtc());
+        // from here on the event loop never turns again, as after the window closed
+        library.read().waitForFinished(); // the first try is over
+        if (putRight)
+            QFile::remove(folder);
+        MenuLibrary::finishWrites();
+        const QStringList lines = log.console().filter(QRegularExpression("^menu library: "));
+        QFile::remove(folder);
+
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.front().endsWith("written again later")) << lines.front().toStdString();
+        if (putRight) {
+            EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+            EXPECT_EQ(textMember(shelfOf(library).draft, "nombre"), QStringLiteral("último"));
+        } else {
+            ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.back().startsWith("menu library: the draft of bar al-cerrar could not be kept"))
+                << lines.back().toStdString();
+        }
+    }
+}
+
 } // namespace
