@@ -14,10 +14,11 @@ namespace {
 constexpr const char *kContext = "MenuPage";
 
 // One translator per language, loaded once: the PDF is written on a pool thread, and a loaded
-// translator is only read.
+// translator is only read. Never freed: the first may be made on a pool thread gone by exit, and
+// a translator destroyed after the application corrupted the heap as the process ended.
 const QTranslator *translatorFor(const QString &code)
 {
-    static const std::map<QString, std::unique_ptr<QTranslator>> translators = [] {
+    static const auto &translators = *new std::map<QString, std::unique_ptr<QTranslator>>([] {
         std::map<QString, std::unique_ptr<QTranslator>> loaded;
         for (const languages::Language &l : languages::all()) {
             auto translator = std::make_unique<QTranslator>();
@@ -25,7 +26,7 @@ const QTranslator *translatorFor(const QString &code)
                 loaded.emplace(l.code, std::move(translator));
         }
         return loaded;
-    }();
+    }());
     const auto it = translators.find(code);
     return it == translators.end() ? nullptr : it->second.get();
 }
