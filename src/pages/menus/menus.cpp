@@ -187,10 +187,6 @@ QWidget *MenusState::_fields()
     auto *layout = new QVBoxLayout(fields);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_languageChoice = new menus::LanguageChoice;
-    connect(m_languageChoice, &menus::LanguageChoice::changed, this, &MenusState::choosePageLanguages);
-    layout->addWidget(m_languageChoice);
-
     m_nombre = new MenuEdit(QStringLiteral("NOMBRE: p.ej. Menú del día"));
     connect(m_nombre, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { menu["nombre"] = toStd(text); }); });
@@ -224,6 +220,10 @@ QWidget *MenusState::_fields()
     row->addWidget(m_tipoPlato, 1);
     row->addWidget(m_addTipoPlato);
     layout->addLayout(row);
+    // the page's languages after the fields a menu is made of: the name stays the composer's first stop
+    m_languageChoice = new menus::LanguageChoice;
+    connect(m_languageChoice, &menus::LanguageChoice::changed, this, &MenusState::choosePageLanguages);
+    layout->addWidget(m_languageChoice);
     return fields;
 }
 
