@@ -38,6 +38,8 @@ constexpr int kFirstRetryMs = 1000;
 constexpr qsizetype kMaxEscapedId = 120;
 
 // One thread, so operations on a file run one after the other, in the order they were asked for.
+// What that thread keeps between operations is never destroyed: at exit the pool, destroyed with the
+// other statics, waits for an operation still running, which must find it whole.
 QThreadPool &libraryThread()
 {
     static QThreadPool pool;
@@ -76,8 +78,8 @@ std::mutex &linesMutex()
 
 QStringList &waitingLines()
 {
-    static QStringList lines;
-    return lines;
+    static auto *lines = new QStringList;
+    return *lines;
 }
 
 void writeWaitingLines()
@@ -104,15 +106,15 @@ void consoleLine(const QString &line)
 // Files of this run that could not be set aside: never written over. Library thread only.
 QSet<QString> &keptAsTheyAre()
 {
-    static QSet<QString> paths;
-    return paths;
+    static auto *paths = new QSet<QString>;
+    return *paths;
 }
 
 // Files whose last change failed: said once, not at every draft. Library thread only.
 QSet<QString> &writeFailures()
 {
-    static QSet<QString> paths;
-    return paths;
+    static auto *paths = new QSet<QString>;
+    return *paths;
 }
 
 // What this process knows of a file: the last count it read there, and its own last draft (the count
@@ -126,8 +128,8 @@ struct FileState
 
 QHash<QString, FileState> &fileStates()
 {
-    static QHash<QString, FileState> states;
-    return states;
+    static auto *states = new QHash<QString, FileState>;
+    return *states;
 }
 
 QString stamp(const QDateTime &at)
@@ -374,8 +376,8 @@ std::mutex &scheduledMutex()
 
 std::vector<Scheduled> &scheduled()
 {
-    static std::vector<Scheduled> list;
-    return list;
+    static auto *list = new std::vector<Scheduled>;
+    return *list;
 }
 
 std::optional<Scheduled> takeScheduled(quint64 id)
