@@ -1,8 +1,8 @@
 #include "pages/menus/allergens.h"
 
+#include "pages/menus/menu_record.h"
 #include "providers/menu_members.h"
 
-#include <algorithm>
 
 namespace allergens {
 
@@ -28,31 +28,27 @@ const std::array<Allergen, 14> &all()
     return list;
 }
 
+namespace {
+const QStringList &names()
+{
+    static const QStringList list = [] {
+        QStringList n;
+        for (const Allergen &a : all())
+            n << a.name;
+        return n;
+    }();
+    return list;
+}
+} // namespace
+
 QStringList marksOf(const Json &plato)
 {
-    QStringList marks;
-    const auto it = plato.is_object() ? plato.find(kMarksKey) : plato.end();
-    if (it == plato.end() || !it->is_array())
-        return marks;
-    for (const Allergen &a : all())
-        if (std::any_of(it->begin(), it->end(), [&](const Json &m) {
-                return m.is_string() && toQString(m.get<std::string>()) == a.name;
-            }))
-            marks << a.name;
-    return marks;
+    return menus::knownTexts(plato, kMarksKey, names());
 }
 
 void setMarks(Json &plato, const QStringList &marks)
 {
-    if (marks.isEmpty()) {
-        plato.erase(kMarksKey);
-        return;
-    }
-    Json list = Json::array();
-    for (const Allergen &a : all())
-        if (marks.contains(a.name))
-            list.push_back(toStd(a.name));
-    plato[kMarksKey] = std::move(list);
+    menus::setKnownTexts(plato, kMarksKey, names(), marks);
 }
 
 QString codeOf(const QString &name)

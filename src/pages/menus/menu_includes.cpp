@@ -1,6 +1,6 @@
 #include "pages/menus/menu_includes.h"
 
-#include <algorithm>
+#include "pages/menus/menu_record.h"
 
 namespace includes {
 
@@ -16,30 +16,12 @@ const QStringList &all()
 
 QStringList of(const Json &menu)
 {
-    QStringList ticked;
-    const auto it = menu.is_object() ? menu.find(kIncludesKey) : menu.end();
-    if (it == menu.end() || !it->is_array())
-        return ticked;
-    for (const QString &item : all())
-        if (std::any_of(it->begin(), it->end(), [&](const Json &m) {
-                return m.is_string() && toQString(m.get<std::string>()) == item;
-            }))
-            ticked << item;
-    return ticked;
+    return menus::knownTexts(menu, kIncludesKey, all());
 }
 
 void set(Json &menu, const QStringList &items)
 {
-    if (!menu.is_object())
-        return;
-    Json ticked = Json::array();
-    for (const QString &item : all())
-        if (items.contains(item))
-            ticked.push_back(toStd(item));
-    if (ticked.empty())
-        menu.erase(kIncludesKey);
-    else
-        menu[kIncludesKey] = std::move(ticked);
+    menus::setKnownTexts(menu, kIncludesKey, all(), items);
 }
 
 } // namespace includes
