@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -215,6 +216,9 @@ int signedInScreens(const QString &email, const QString &password)
     again->recuperarButton()->click();
     settle();
     menus::TipoPlatoItem *principales = again->item(1);
+    // the rows above the list have grown: bring the field, and the list below it, into view
+    again->tiposScroll()->ensureWidgetVisible(principales->platoNombre(), 0, 200);
+    settle();
     type(principales->platoNombre(), QStringLiteral("mer"));
     if (!again->platosCompleter() || !waitFor([&] { return again->platosCompleter()->popup()->isVisible(); }))
         return std::fprintf(stderr, "screenshots: no dishes proposed\n"), 1;
