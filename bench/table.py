@@ -178,6 +178,10 @@ row("a reply of a costly shape, refused as it is read (decoding alone), against 
 row("choose BURGOS, fill its 371 towns (the list alone)", "provincias_bench",
     lambda: (f"{f(ms('provincias_bench', 'BM_ChooseProvinceAndFillTowns') * 1000)} µs", "", "",
              f"≤ 5 ms: {verdict(ms('provincias_bench', 'BM_ChooseProvinceAndFillTowns') <= 5)}"))
+row("look up the last province by name (ZARAGOZA, the longest walk) / the province names the bar form's "
+    "drop-down takes", "provincias_bench --benchmark_filter='LookupLast|ProvinceChoices'",
+    lambda: (f"{f(ms('provincias_bench', 'BM_LookupLastProvince') * 1e6)} ns / "
+             f"{f(ms('provincias_bench', 'BM_ProvinceChoices') * 1000)} µs", "", "", "reported"))
 row("one access to the province table (a read-only table: no code runs at start)", "provincias_bench",
     lambda: (f"{f(ms('provincias_bench', 'BM_TableAccess') * 1e6)} ns", "", "", "reported"))
 row("choose BURGOS in the bar form's real combo box, fill and repaint", "bares_bench",
