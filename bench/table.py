@@ -163,8 +163,10 @@ def costly_shapes():
     widest = ms("call_bench", "BM_DecodeShape/shape:4")
     peak = max(peak, shape(4)["peak_MiB"])
     r_w = widest / bars_n
+    start = min(shape(n)["start_MiB"] for n in range(5))
     return (f"300,000 members ({f(shape(0)['reply_MiB'])} MiB): {f(members)} ms; 8 MiB of [: "
-            f"{f(nesting)} ms; 8 MiB of records of 256 members (decoded): {f(widest)} ms; peak {f(peak)} MiB",
+            f"{f(nesting)} ms; 8 MiB of records of 256 members (decoded): {f(widest)} ms; peak {f(peak)} MiB "
+            f"(resident before: {f(start)} MiB, what the calls at the size cap run before left)",
             f"plain lists of bars of the same sizes: {f(bars_m)} / {f(bars_n)} ms, peak "
             f"{f(max(shape(2)['peak_MiB'], shape(3)['peak_MiB']))} MiB",
             f"{r_m:.3f}x / {r_n:.3f}x / {r_w:.2f}x",

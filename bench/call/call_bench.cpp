@@ -19,6 +19,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstring>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
@@ -227,19 +229,25 @@ QByteArray manyMembersReply()
     return reply + "}]}";
 }
 
-// The process's peak resident memory since the last resetPeak(), in MiB (Linux: VmHWM).
+// The process's peak resident memory since the last resetPeak(), in MiB (Linux: VmHWM). What earlier
+// benchmarks freed is handed back first: kept by the allocator, it would count as this one's peak.
 void resetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double peakMiB()
+double statusMiB(const char *field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::strlen(field))) / 1024;
     return 0;
+}
+double peakMiB()
+{
+    return statusMiB("VmHWM:");
 }
 
 // Records of 256 members each, the most an object may hold, filling `bytes`: the costliest shape that
@@ -283,13 +291,14 @@ const std::vector<Shape> &shapes()
 }
 
 // decodeReply on the costly shapes (refused while they are read), on plain listings of the same sizes
-// and on the widest records that are still decoded, with the process's peak resident memory while
-// each ran. The table takes each costly shape against its listing.
+// and on the widest records that are still decoded, with the process's resident memory before and its peak
+// while each ran. The table takes each costly shape against its listing.
 void BM_DecodeShape(benchmark::State &state)
 {
     const Shape &shape = shapes()[size_t(state.range(0))];
     const CallSpec list{QStringLiteral("/misbares"), ResultShape::List, "bares"};
     resetPeak();
+    state.counters["start_MiB"] = statusMiB("VmRSS:");
     for (auto _ : state) {
         try {
             Json result = decodeReply(list, "application/json; charset=utf-8", shape.body);
