@@ -41,6 +41,8 @@ def load_bench(name):
 
 B = {n: load_bench(n) for n in ("call_bench", "provincias_bench", "email_bench", "bares_bench",
                                   "menus_bench", "misbares_bench")}
+# the costly shapes run in a process of their own, so that their peak is not what earlier benchmarks left
+B["call_bench"].update(load_bench("call_bench_shapes"))
 
 
 class Missing(Exception):
@@ -166,7 +168,7 @@ def costly_shapes():
     start = min(shape(n)["start_MiB"] for n in range(5))
     return (f"300,000 members ({f(shape(0)['reply_MiB'])} MiB): {f(members)} ms; 8 MiB of [: "
             f"{f(nesting)} ms; 8 MiB of records of 256 members (decoded): {f(widest)} ms; peak {f(peak)} MiB "
-            f"(resident before: {f(start)} MiB, what the calls at the size cap run before left)",
+            f"(resident before: {f(start)} MiB)",
             f"plain lists of bars of the same sizes: {f(bars_m)} / {f(bars_n)} ms, peak "
             f"{f(max(shape(2)['peak_MiB'], shape(3)['peak_MiB']))} MiB",
             f"{r_m:.3f}x / {r_n:.3f}x / {r_w:.2f}x",
