@@ -20,8 +20,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <malloc.h>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 #include "support/loopback_server.h"
@@ -229,14 +229,15 @@ QByteArray manyMembersReply()
     return reply + "}]}";
 }
 
-// The process's peak resident memory since the last resetPeak(), in MiB (Linux: VmHWM). What earlier
-// benchmarks freed is handed back first: kept by the allocator, it would count as this one's peak.
+// The process's peak resident memory (VmHWM) counts from here. What earlier benchmarks freed is handed
+// back first: kept by the allocator, it would count as this one's peak.
 void resetPeak()
 {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// A memory field of /proc/self/status (VmRSS, VmHWM), in MiB.
 double statusMiB(const char *field)
 {
     std::ifstream status("/proc/self/status");
@@ -244,10 +245,6 @@ double statusMiB(const char *field)
         if (line.rfind(field, 0) == 0)
             return std::stod(line.substr(std::strlen(field))) / 1024;
     return 0;
-}
-double peakMiB()
-{
-    return statusMiB("VmHWM:");
 }
 
 // Records of 256 members each, the most an object may hold, filling `bytes`: the costliest shape that
@@ -314,7 +311,7 @@ void BM_DecodeShape(benchmark::State &state)
             }
         }
     }
-    state.counters["peak_MiB"] = peakMiB();
+    state.counters["peak_MiB"] = statusMiB("VmHWM:");
     state.counters["reply_MiB"] = double(shape.body.size()) / (1024 * 1024);
     state.SetLabel(shape.name);
 }
