@@ -2,10 +2,11 @@
 // the click) to the repainted window, the console lines a key writes on their way out meanwhile; and
 // opening the composer with menus kept for its bar, and using one of them.
 // Run: QT_QPA_PLATFORM=offscreen <build>/bench/menus/menus_bench
+#include "menu_model/codec.h"
+#include "menu_model/languages.h"
 #include "my_app.h"
 #include "pages/menus/dish_memory.h"
-#include "pages/menus/languages.h"
-#include "pages/menus/menu_includes.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menu_translations.h"
@@ -160,7 +161,7 @@ void fillLibrary()
 {
     const MenuLibrary library(kLibraryBar);
     for (int n = 1; n <= 10; ++n)
-        library.addSent(bigMenu(n), QDateTime::currentDateTimeUtc());
+        library.addSent(*model::fromRecord(bigMenu(n)), QDateTime::currentDateTimeUtc());
     MenuLibrary::finishWrites();
 }
 
@@ -236,15 +237,11 @@ void BM_KeyInRememberedDishName(benchmark::State &st)
 // Every name of the menu translated into Catalan and English, as a bar in Girona keeps it.
 void translateAll(Json &menu)
 {
-    languages::setTranslation(menu, QStringLiteral("ca"), QStringLiteral("Menú del dia"));
-    languages::setTranslation(menu, QStringLiteral("en"), QStringLiteral("Set menu"));
+    menu["traducciones"] = {{"ca", "Menú del dia"}, {"en", "Set menu"}};
     for (Json &tipo : menu["tiposPlato"]) {
-        languages::setTranslation(tipo, QStringLiteral("ca"), QStringLiteral("Segons plats"));
-        languages::setTranslation(tipo, QStringLiteral("en"), QStringLiteral("Main courses"));
-        for (Json &plato : tipo["platos"]) {
-            languages::setTranslation(plato, QStringLiteral("ca"), QStringLiteral("Lluç a la planxa"));
-            languages::setTranslation(plato, QStringLiteral("en"), QStringLiteral("Grilled hake"));
-        }
+        tipo["traducciones"] = {{"ca", "Segons plats"}, {"en", "Main courses"}};
+        for (Json &plato : tipo["platos"])
+            plato["traducciones"] = {{"ca", "Lluç a la planxa"}, {"en", "Grilled hake"}};
     }
 }
 
@@ -316,18 +313,18 @@ void BM_TwoLanguagesKey(benchmark::State &st)
     }
 }
 
-
 // "GUARDAR PDF"'s work, on its pool thread: the printed menu laid out, paginated and written; in
 // Spanish alone, or with every name translated into the two languages the bar chose (languages:2).
 void BM_WriteMenuPdf(benchmark::State &st)
 {
-    Json menu = composer(int(st.range(0)))->menuRecord();
-    includes::set(menu, includes::all());
+    Json record = composer(int(st.range(0)))->menuRecord();
+    record["incluye"] = {"pan", "bebida", "postre", "café"};
     QStringList chosen;
     if (st.range(1) == 2) {
-        translateAll(menu);
+        translateAll(record);
         chosen = {QStringLiteral("ca"), QStringLiteral("en")};
     }
+    const model::Menu menu = *model::fromRecord(record);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("menu.pdf"));
     for (auto _ : st)

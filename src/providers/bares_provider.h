@@ -3,14 +3,6 @@
 #include "providers/service_call.h"
 
 // The bar calls. The list gives a JSON array; the others a map.
-// The name of the bar whose menu composer was last opened for its `_id` in this run (UI thread): the
-// route carries only the id, the printed menu wants the name.
-void noteBarName(const QString &id, const QString &nombre);
-QString barNameOf(const QString &id);
-// Its province, noted the same way: the composer suggests a language for the printed menu from it.
-void noteBarProvince(const QString &id, const QString &provincia);
-QString barProvinceOf(const QString &id);
-
 class BaresProvider
 {
 public:

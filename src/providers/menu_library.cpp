@@ -1,5 +1,7 @@
 #include "providers/menu_library.h"
 
+#include "menu_model/codec.h"
+
 #include "utils/live_context.h"
 #include "utils/log.h"
 
@@ -189,16 +191,16 @@ PageLanguages decodeLanguages(const Json &file)
 Json encode(const MenuShelf &shelf)
 {
     Json out = Json::object();
-    if (!shelf.draft.is_null())
+    if (shelf.draft)
         out["borrador"] = Json{{"guardado", toStd(stamp(shelf.draftSavedAt))},
                                {"orden", shelf.draftOrden},
-                               {"menu", shelf.draft}};
+                               {"menu", model::toRecord(*shelf.draft)}};
     Json sent = Json::array();
     for (const SentMenu &m : shelf.sent)
         sent.push_back(Json{{"enviado", toStd(stamp(m.sentAt))},
                             {"orden", m.orden},
                             {"fecha", toStd(m.fecha)},
-                            {"menu", m.menu}});
+                            {"menu", model::toRecord(m.menu)}});
     out["enviados"] = std::move(sent);
     if (shelf.languages != PageLanguages())
         out["idiomas"] = encodeLanguages(shelf.languages);
@@ -221,9 +223,10 @@ std::optional<MenuShelf> decode(Json &&file)
         const std::optional<QDateTime> at = parseStamp(it->value("guardado", Json()));
         const std::optional<quint64> draftOrden = parseOrden(*it);
         const auto menu = it->find("menu");
-        if (!at || !draftOrden || menu == it->end() || !isMenuRecord(*menu))
+        std::optional<model::Menu> draft = menu == it->end() ? std::nullopt : model::fromRecord(*menu);
+        if (!at || !draftOrden || !draft)
             return std::nullopt;
-        shelf.draft = std::move(*menu);
+        shelf.draft = std::move(draft);
         shelf.draftSavedAt = *at;
         shelf.draftOrden = *draftOrden;
     }
@@ -236,10 +239,11 @@ std::optional<MenuShelf> decode(Json &&file)
             const std::optional<QDateTime> at = parseStamp(entry.value("enviado", Json()));
             const std::optional<quint64> sentOrden = parseOrden(entry);
             const auto menu = entry.find("menu");
-            if (!at || !sentOrden || menu == entry.end() || !isMenuRecord(*menu))
+            std::optional<model::Menu> sent = menu == entry.end() ? std::nullopt : model::fromRecord(*menu);
+            if (!at || !sentOrden || !sent)
                 return std::nullopt;
             if (shelf.sent.size() < MenuLibrary::kMaxSent)
-                shelf.sent.push_back({std::move(*menu), *at, textMember(entry, "fecha"), *sentOrden});
+                shelf.sent.push_back({std::move(*sent), *at, textMember(entry, "fecha"), *sentOrden});
         }
     }
     shelf.languages = decodeLanguages(file);
@@ -483,10 +487,10 @@ bool laterThan(quint64 orden, const QDateTime &at, quint64 otherOrden, const QDa
 
 bool MenuShelf::offersDraft() const
 {
-    if (draft.is_null() || !hasContent(draft))
+    if (!draft || !draft->hasContent())
         return false;
     return sent.empty() || (laterThan(draftOrden, draftSavedAt, sent.front().orden, sent.front().sentAt) &&
-                            menuContent(draft) != menuContent(sent.front().menu));
+                            !draft->sameContent(sent.front().menu));
 }
 
 MenuLibrary::MenuLibrary(const Json &idBar)
@@ -539,7 +543,7 @@ QFuture<MenuShelf> MenuLibrary::read() const
     });
 }
 
-void MenuLibrary::saveDraft(Json menu, QDateTime savedAt) const
+void MenuLibrary::saveDraft(model::Menu menu, QDateTime savedAt) const
 {
     // the order of this process's saves, which its own retries keep
     static std::atomic<quint64> lastAsk{0};
@@ -547,7 +551,7 @@ void MenuLibrary::saveDraft(Json menu, QDateTime savedAt) const
     ShelfChange change{
         m_path, QStringLiteral("the draft"), m_bar,
         [path = m_path, bar = m_bar, menu = std::move(menu), savedAt, ask](MenuShelf &shelf, quint64 ticket) {
-            if (!shelf.draft.is_null()) {
+            if (shelf.draft) {
                 const FileState state = fileStates().value(path);
                 const bool ours = state.ownDraft != 0 && state.ownDraft == shelf.draftOrden;
                 if (ours ? state.ownDraftAsk > ask : shelf.draftOrden > ticket) {
@@ -571,21 +575,21 @@ void MenuLibrary::saveDraft(Json menu, QDateTime savedAt) const
     onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
 }
 
-void MenuLibrary::addSent(Json menu, QDateTime sentAt) const
+void MenuLibrary::addSent(model::Menu menu, QDateTime sentAt) const
 {
     ShelfChange change{m_path, QStringLiteral("a sent menu"), m_bar,
                        [menu = std::move(menu), sentAt](MenuShelf &shelf, quint64) {
-                           addSentMenu(shelf, {menu, sentAt, textMember(menu, "fecha"), shelf.orden});
+                           addSentMenu(shelf, {menu, sentAt, menu.fecha().value_or(QString()), shelf.orden});
                            return true;
                        }};
     onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
 }
 
-QFuture<Json> MenuLibrary::keepWhenAnswered(QFuture<Json> pending, Json menu) const
+QFuture<Json> MenuLibrary::keepWhenAnswered(QFuture<Json> pending, model::Menu menu) const
 {
     return pending.then(live::anchor(), [library = *this, menu = std::move(menu)](const Json &result) {
         // a menu with nothing in it is nothing to use again
-        if (hasContent(menu))
+        if (menu.hasContent())
             library.addSent(menu, QDateTime::currentDateTimeUtc());
         return result;
     });
@@ -616,47 +620,10 @@ void MenuLibrary::finishWrites()
     writeWaitingLines();
 }
 
-Json menuContent(const Json &menu)
-{
-    Json content = Json::object();
-    for (const char *key : {"nombre", "precio", "tiposPlato", "traducciones", "incluye"})
-        if (const auto it = menu.find(key); it != menu.end())
-            content[key] = *it;
-    return content;
-}
-
-bool hasContent(const Json &menu)
-{
-    const auto tipos = menu.find("tiposPlato");
-    return !textMember(menu, "nombre").isEmpty() || !textMember(menu, "precio").isEmpty() ||
-           (tipos != menu.end() && tipos->is_array() && !tipos->empty());
-}
-
 void addSentMenu(MenuShelf &shelf, SentMenu sent)
 {
-    const Json content = menuContent(sent.menu);
-    std::erase_if(shelf.sent, [&](const SentMenu &m) { return menuContent(m.menu) == content; });
+    std::erase_if(shelf.sent, [&](const SentMenu &m) { return m.menu.sameContent(sent.menu); });
     shelf.sent.insert(shelf.sent.begin(), std::move(sent));
     if (shelf.sent.size() > MenuLibrary::kMaxSent)
         shelf.sent.resize(MenuLibrary::kMaxSent);
-}
-
-bool isMenuRecord(const Json &menu)
-{
-    if (!menu.is_object() || !isTextMember(menu, "nombre"))
-        return false;
-    if (const auto precio = menu.find("precio"); precio != menu.end() && !precio->is_string())
-        return false;
-    const auto tipos = menu.find("tiposPlato");
-    if (tipos == menu.end() || !tipos->is_array())
-        return false;
-    return std::all_of(tipos->begin(), tipos->end(), [](const Json &tipo) {
-        if (!tipo.is_object() || !isTextMember(tipo, "nombre"))
-            return false;
-        const auto platos = tipo.find("platos");
-        return platos != tipo.end() && platos->is_array() &&
-               std::all_of(platos->begin(), platos->end(), [](const Json &plato) {
-                   return plato.is_object() && isTextMember(plato, "nombre") && isTextMember(plato, "precio");
-               });
-    });
 }

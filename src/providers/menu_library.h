@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu_model/menu.h"
 #include "utils/json.h"
 
 #include <QDateTime>
@@ -7,12 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // A menu that the service answered, as it was sent.
 struct SentMenu
 {
-    Json menu;
+    model::Menu menu;
     QDateTime sentAt;  // when the reply arrived
     QString fecha;     // the `fecha` it carried: "" for the PDF by mail, the date for a publication
     quint64 orden = 0; // where its write stands among the file's changes (see MenuLibrary)
@@ -31,7 +33,7 @@ struct PageLanguages
 // What this computer keeps of one bar's menus.
 struct MenuShelf
 {
-    Json draft; // the composer's record as it last stood; null when there is none
+    std::optional<model::Menu> draft; // the composer's menu as it last stood
     QDateTime draftSavedAt;
     quint64 draftOrden = 0;
     quint64 orden = 0;          // the file's count of changes
@@ -72,13 +74,13 @@ public:
     // written by another client after this save was first tried, or a later save of this client's
     // (one console line when another client's draft is kept). A change whose file cannot be read or
     // written is tried again a few times, seconds apart.
-    void saveDraft(Json menu, QDateTime savedAt) const;
+    void saveDraft(model::Menu menu, QDateTime savedAt) const;
     // `menu` goes first in the sent menus; an earlier one of the same content leaves, the 11th drops off.
-    void addSent(Json menu, QDateTime sentAt) const;
+    void addSent(model::Menu menu, QDateTime sentAt) const;
     // Adds the menu of a service call to the sent menus once a reply arrives (of any status; not when
     // the call fails), whether or not the screen that sent it is still open; passes the result on.
     // A menu with nothing in it is not kept.
-    QFuture<Json> keepWhenAnswered(QFuture<Json> pending, Json menu) const;
+    QFuture<Json> keepWhenAnswered(QFuture<Json> pending, model::Menu menu) const;
     // The bar's page languages become `languages`; the menus stay as they are.
     void setLanguages(PageLanguages languages) const;
 
@@ -92,12 +94,5 @@ private:
     QString m_bar; // the bar as console lines name it
 };
 
-// What a menu is to the owner: name, price (when set), dish types, the name's translations and what
-// the price includes, without `fecha` and `idBar`.
-Json menuContent(const Json &menu);
-// True when the record holds anything beyond a fresh composer's: a name, a price or a dish type.
-bool hasContent(const Json &menu);
 // `sent` first, an earlier copy of its content removed, the list cut to kMaxSent.
 void addSentMenu(MenuShelf &shelf, SentMenu sent);
-// True for a record whose name, price and dish types have the shape the composer writes.
-bool isMenuRecord(const Json &menu);

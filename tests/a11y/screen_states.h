@@ -7,6 +7,7 @@
 #include "pages/bares/misbares.h"
 #include "pages/inicio/inicio.h"
 #include "pages/login/login.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"

@@ -4,6 +4,7 @@
 #include "pages/bares/bares.h"
 #include "pages/bares/misbares.h"
 #include "pages/login/login.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"

@@ -103,10 +103,12 @@ TEST_F(ControllerTest, MenuLinesShowTheRecordAsItIsWhenTheReplyArrives)
 {
     server.script({json(R"({"status":"success","mensaje":"PDF enviado"})"), json("no es json")});
     MenusController controller(client);
-    Json menu = Json::parse(R"({"nombre":"","tiposPlato":[],"fecha":"","idBar":"b1"})");
+    model::MenuModel menu;
+    menu.setFecha(QString());
+    menu.setIdBar("b1");
     testsupport::LogCapture log;
     auto f = controller.getmenuPdf(menu);
-    menu["nombre"] = "Del día"; // edited while the call is under way
+    menu.setNombre(QStringLiteral("Del día")); // edited while the call is under way
     EXPECT_EQ(valueOf(f).dump(), R"({"status":"success","mensaje":"PDF enviado"})");
     EXPECT_EQ(server.received().at(0).body, R"({"nombre":"","tiposPlato":[],"fecha":"","idBar":"b1"})");
     EXPECT_EQ(log.console(),

@@ -58,7 +58,7 @@ auto misbares = [](CallTest &t) { return t.bares.misbares(parse(R"({"_id":"u1"})
 auto updateMiBar = [](CallTest &t) { return t.bares.updateMiBar(parse(R"({"_id":"b1"})")); };
 auto deleteMiBar = [](CallTest &t) { return t.bares.deleteMiBar(parse(R"({"_id":"b1"})")); };
 auto getPdf = [](CallTest &t) {
-    static const Json menu = parse(R"({"nombre":"","tiposPlato":[]})");
+    static const model::MenuModel menu; // {nombre: , tiposPlato: []}
     return t.menus.getmenuPdf(menu);
 };
 

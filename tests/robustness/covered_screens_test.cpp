@@ -5,6 +5,7 @@
 #include "my_app.h"
 #include "pages/bares/misbares.h"
 #include "pages/login/login.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "pages/usuario/usuario.h"

@@ -2,6 +2,7 @@
 // and an account's e-mail and password, it also signs in and shows the screens with data.
 //
 //   bar-screenshots <folder> [<serviceBaseUrl> <email> <password>]
+#include "menu_model/codec.h"
 #include "my_app.h"
 #include "pages/bares/bares.h"
 #include "pages/bares/misbares.h"
@@ -11,6 +12,7 @@
 #include "pages/menus/dish_memory.h"
 #include "pages/menus/includes_row.h"
 #include "pages/menus/language_choice.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menu_translations.h"
@@ -180,7 +182,10 @@ int signedInScreens(const QString &email, const QString &password)
     shot(QStringLiteral("misbares-edit"));
 
     // a covered screen is released, so the bar is remembered for the second composer
-    const QVariantMap forBar{{QStringLiteral("idbar"), textMember(misbares->bares().front(), "_id")}};
+    const Json &bar = misbares->bares().front();
+    const QVariantMap forBar{{QStringLiteral("idbar"), textMember(bar, "_id")},
+                             {QStringLiteral("bar"), textMember(bar, "nombre").trimmed()},
+                             {QStringLiteral("provincia"), textMember(bar, "provincia")}};
     misbares->items().front().crearMenu->click();
     auto *menus = qobject_cast<MenusState *>(nav->top());
     if (!menus)
@@ -303,8 +308,9 @@ int bilingualPage()
             {"nombre":"Crema catalana","precio":"a consultar","alergenos":["Huevos","Lácteos"],
              "traducciones":{"ca":"Crema catalana","en":"Catalan cream"}}]}]})");
     const QString pdf = outDir.filePath(QStringLiteral("menus-page-bilingual.pdf"));
-    const QString error = menus::writeMenuPdf(menu, QStringLiteral("Bar La Plaça"), pdf,
-                                              {QStringLiteral("ca"), QStringLiteral("en")});
+    const QString error =
+        menus::writeMenuPdf(model::fromRecord(menu).value_or(model::Menu()), QStringLiteral("Bar La Plaça"),
+                            pdf, {QStringLiteral("ca"), QStringLiteral("en")});
     if (!error.isEmpty())
         return std::fprintf(stderr, "screenshots: the PDF was not written: %s\n", qPrintable(error)), 1;
     const QString png = outDir.filePath(QStringLiteral("menus-page-bilingual"));

@@ -370,11 +370,12 @@ void MisbaresState::borrar(size_t row)
 
 void MisbaresState::crearMenu(size_t row)
 {
-    noteBarName(textMember(listaBares[row], "_id"), shownValue(listaBares[row], "nombre").trimmed());
-    noteBarProvince(textMember(listaBares[row], "_id"), textMember(listaBares[row], "provincia"));
+    // the bar's name goes on the printed menu, its province suggests the customers' language
     if (Navigator *nav = Navigator::of(this))
         nav->pushNamed(QStringLiteral("menus"),
-                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")}});
+                       {{QStringLiteral("idbar"), textMember(listaBares[row], "_id")},
+                        {QStringLiteral("bar"), shownValue(listaBares[row], "nombre").trimmed()},
+                        {QStringLiteral("provincia"), textMember(listaBares[row], "provincia")}});
 }
 
 void MisbaresState::refresh()

@@ -1,20 +1,17 @@
 #include "pages/menus/allergen_picker.h"
 
-#include "pages/menus/allergens.h"
+#include "menu_model/allergens.h"
 #include "utils/a11y.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace menus {
 
-AllergenPicker::AllergenPicker(QWidget *parent) : QFrame(parent), m_list(new QWidget(this))
+AllergenPicker::AllergenPicker(QWidget *parent) : AnchoredPopup(parent), m_list(new QWidget(this))
 {
-    setWindowFlags(Qt::Popup);
-    setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     // A reader says the named panel that the focus enters, but not a pop-up window itself (the top of
     // its own tree): the check boxes are in a panel inside it.
@@ -39,25 +36,15 @@ AllergenPicker::AllergenPicker(QWidget *parent) : QFrame(parent), m_list(new QWi
     }
 }
 
-void AllergenPicker::openFor(QAbstractButton *button, const QString &name, const QStringList &marks)
+void AllergenPicker::openFor(QAbstractButton *button, const QString &name, model::Target target,
+                             const QStringList &marks)
 {
-    m_button = button;
-    a11y::setName(this, name);
     a11y::setName(m_list, name);
-    setWindowTitle(name);
     m_filling = true;
     for (QCheckBox *box : std::as_const(m_boxes))
         box->setChecked(marks.contains(box->property("allergen").toString()));
     m_filling = false;
-    adjustSize();
-    const int height = this->height();
-    // below the button, or above it when the screen ends first
-    QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-    if (const QScreen *screen = button->screen();
-        screen && at.y() + height > screen->availableGeometry().bottom())
-        at.setY(button->mapToGlobal(QPoint(0, 0)).y() - height);
-    move(at);
-    show();
+    showBelow(button, name, target);
     m_boxes.first()->setFocus(Qt::PopupFocusReason);
 }
 
@@ -74,11 +61,6 @@ void AllergenPicker::keyPressEvent(QKeyEvent *e)
 {
     const auto at = m_boxes.indexOf(qobject_cast<QCheckBox *>(focusWidget()));
     switch (e->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        close();
-        return;
     case Qt::Key_Down:
     case Qt::Key_Up:
         // a list: the ends stop, as in any other
@@ -95,19 +77,15 @@ void AllergenPicker::keyPressEvent(QKeyEvent *e)
         m_boxes.last()->setFocus(Qt::OtherFocusReason);
         return;
     default:
-        QFrame::keyPressEvent(e);
+        AnchoredPopup::keyPressEvent(e);
     }
 }
 
-void AllergenPicker::hideEvent(QHideEvent *e)
+void AllergenPicker::closedOn(QAbstractButton *button)
 {
-    QFrame::hideEvent(e);
-    if (!m_button)
-        return;
-    m_button->setFocus(Qt::PopupFocusReason);
     const QStringList now = marks();
-    a11y::say(m_button, now.isEmpty() ? QStringLiteral("Sin alérgenos")
-                                      : QStringLiteral("Alérgenos: ") + allergens::spokenForm(now));
+    a11y::say(button, now.isEmpty() ? QStringLiteral("Sin alérgenos")
+                                    : QStringLiteral("Alérgenos: ") + allergens::spokenForm(now));
 }
 
 } // namespace menus

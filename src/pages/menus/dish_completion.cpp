@@ -1,5 +1,6 @@
 #include "pages/menus/dish_completion.h"
 
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 
 namespace menus {
@@ -30,8 +31,8 @@ void DishCompletion::setLists(RememberedLists lists, MenuEdit *tipoField,
                 &DishCompletion::tipoShown);
         connect(m_tipos, &RememberedCompleter::chosen, this, [this, tipoField](const QModelIndex &index) {
             const QString nombre = index.data(Qt::DisplayRole).toString();
-            m_tipoFor = nombre;
-            m_tipoTranslations = index.data(RememberedModel::TranslationsRole).toMap();
+            if (const Remembered *r = RememberedModel::entryAt(index))
+                m_tipo = *r;
             emit tipoShown(nombre);
             tipoField->showText(nombre);
         });
@@ -46,19 +47,23 @@ void DishCompletion::attach(TipoPlatoItem *item)
         m_platos->serve(item->platoNombre());
 }
 
-QStringList DishCompletion::marksFor(const QString &nombre) const
+model::Plato DishCompletion::platoFor(const QString &nombre, const QString &precio) const
 {
-    return !m_marksFor.isEmpty() && m_marksFor == nombre ? m_marks : QStringList();
+    model::Plato plato;
+    plato.nombre = nombre;
+    plato.precio = precio;
+    if (m_plato && !m_plato->nombre.isEmpty() && m_plato->nombre == nombre) {
+        plato.setAlergenos(m_plato->marks);
+        for (const auto &[code, text] : m_plato->traducciones.entries())
+            plato.setTranslation(code, text);
+    }
+    return plato;
 }
 
-QVariantMap DishCompletion::translationsFor(const QString &nombre) const
+model::Translations DishCompletion::tipoTranslationsFor(const QString &nombre) const
 {
-    return !m_marksFor.isEmpty() && m_marksFor == nombre ? m_translations : QVariantMap();
-}
-
-QVariantMap DishCompletion::tipoTranslationsFor(const QString &nombre) const
-{
-    return !m_tipoFor.isEmpty() && m_tipoFor == nombre ? m_tipoTranslations : QVariantMap();
+    return m_tipo && !m_tipo->nombre.isEmpty() && m_tipo->nombre == nombre ? m_tipo->traducciones
+                                                                           : model::Translations();
 }
 
 // A remembered dish chosen in an add-dish field: its name, last price, marks and translations are what
@@ -69,9 +74,8 @@ void DishCompletion::choosePlato(const QModelIndex &index)
         m_platos->widget() ? qobject_cast<TipoPlatoItem *>(m_platos->widget()->parentWidget()) : nullptr;
     const QString nombre = index.data(Qt::DisplayRole).toString();
     const QString precio = index.data(RememberedModel::PrecioRole).toString();
-    m_marksFor = nombre;
-    m_marks = index.data(RememberedModel::MarksRole).toStringList();
-    m_translations = index.data(RememberedModel::TranslationsRole).toMap();
+    if (const Remembered *r = RememberedModel::entryAt(index))
+        m_plato = *r;
     emit platoChosen(nombre, precio);
     if (item) {
         item->platoNombre()->showText(nombre);

@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantMap>
+#include <optional>
 
 #include <vector>
 
@@ -27,11 +27,11 @@ public:
     // A dish type's add-dish field proposes too (a no-op until the lists are in).
     void attach(TipoPlatoItem *item);
 
-    // The marks of the remembered dish chosen last, while `nombre` is still its name; none otherwise.
-    QStringList marksFor(const QString &nombre) const;
-    // Its translations (language code -> text) the same way, and those of the dish type chosen last.
-    QVariantMap translationsFor(const QString &nombre) const;
-    QVariantMap tipoTranslationsFor(const QString &nombre) const;
+    // The dish to add as `nombre` at `precio`: with the marks and translations (those of languages not
+    // chosen now too) of the remembered dish chosen last, while `nombre` is still its name.
+    model::Plato platoFor(const QString &nombre, const QString &precio) const;
+    // The translations of the remembered dish type chosen last, while `nombre` is still its name.
+    model::Translations tipoTranslationsFor(const QString &nombre) const;
 
     // Null until the lists are in and hold something to propose.
     RememberedCompleter *platos() const { return m_platos; }
@@ -50,11 +50,8 @@ private:
 
     RememberedCompleter *m_platos = nullptr;
     RememberedCompleter *m_tipos = nullptr;
-    QString m_marksFor;
-    QStringList m_marks;
-    QVariantMap m_translations;
-    QString m_tipoFor;
-    QVariantMap m_tipoTranslations;
+    std::optional<Remembered> m_plato;
+    std::optional<Remembered> m_tipo;
 };
 
 } // namespace menus

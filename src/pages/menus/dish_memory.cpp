@@ -1,8 +1,5 @@
 #include "pages/menus/dish_memory.h"
 
-#include "pages/menus/allergens.h"
-#include "pages/menus/languages.h"
-#include "pages/menus/menu_record.h"
 #include "utils/a11y.h"
 
 #include <QAbstractItemView>
@@ -23,26 +20,16 @@ constexpr size_t kMaxTipos = 100;
 // a typist's pause between keys: shorter, and the count of every key on the way would be said
 constexpr int kCountPauseMs = 400;
 
-QVariantMap translationsOf(const Json &record)
+void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const QString &name, Remembered r)
 {
-    QVariantMap out;
-    for (const languages::Language &l : languages::all())
-        if (QString text = languages::translationOf(record, l.code); !text.isEmpty())
-            out.insert(l.code, std::move(text));
-    return out;
-}
-
-void keep(std::vector<Remembered> &list, QSet<QString> &seen, size_t max, const Json &record, bool dish)
-{
-    if (list.size() >= max || !record.is_object())
+    if (list.size() >= max)
         return;
-    const QString nombre = textMember(record, "nombre").trimmed();
-    QString folded = foldedText(nombre);
-    if (folded.isEmpty() || seen.contains(folded))
+    r.nombre = name.trimmed();
+    r.folded = foldedText(r.nombre);
+    if (r.folded.isEmpty() || seen.contains(r.folded))
         return;
-    seen.insert(folded);
-    list.push_back({nombre, std::move(folded), dish ? textMember(record, "precio") : QString(),
-                    dish ? allergens::marksOf(record) : QStringList(), translationsOf(record)});
+    seen.insert(r.folded);
+    list.push_back(std::move(r));
 }
 
 } // namespace
@@ -60,22 +47,23 @@ QString foldedText(const QString &text)
 
 RememberedLists remember(const MenuShelf &shelf)
 {
-    // the menus by when they were last used, newest first
-    std::vector<std::pair<QDateTime, const Json *>> menus;
-    if (!shelf.draft.is_null())
-        menus.emplace_back(shelf.draftSavedAt, &shelf.draft);
+    // the menus by when they were last kept, newest first
+    std::vector<std::pair<quint64, const model::Menu *>> menus;
+    if (shelf.draft)
+        menus.emplace_back(shelf.draftOrden, &*shelf.draft);
     for (const SentMenu &sent : shelf.sent)
-        menus.emplace_back(sent.sentAt, &sent.menu);
+        menus.emplace_back(sent.orden, &sent.menu);
     std::stable_sort(menus.begin(), menus.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
 
     RememberedLists lists;
     QSet<QString> platos, tipos;
-    for (const auto &[at, menu] : menus)
-        for (const Json &tipo : arrayMember(*menu, "tiposPlato")) {
-            keep(lists.tipos, tipos, kMaxTipos, tipo, false);
-            for (const Json &plato : arrayMember(tipo, "platos"))
-                keep(lists.platos, platos, kMaxPlatos, plato, true);
+    for (const auto &[orden, menu] : menus)
+        for (const model::TipoPlato &tipo : menu->tiposPlato) {
+            keep(lists.tipos, tipos, kMaxTipos, tipo.nombre, {{}, {}, {}, {}, tipo.traducciones});
+            for (const model::Plato &plato : tipo.platos)
+                keep(lists.platos, platos, kMaxPlatos, plato.nombre,
+                     {{}, {}, plato.precio, plato.alergenos(), plato.traducciones()});
         }
     return lists;
 }
@@ -102,10 +90,6 @@ QVariant RememberedModel::data(const QModelIndex &index, int role) const
         return r.folded;
     case PrecioRole:
         return r.precio;
-    case MarksRole:
-        return r.marks;
-    case TranslationsRole:
-        return r.traducciones;
     case Qt::AccessibleTextRole:
         // the row as the proposals list shows it: its place among the proposals, not in the model
         if (m_proposer) {
@@ -121,6 +105,17 @@ QVariant RememberedModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+const Remembered *RememberedModel::entryAt(const QModelIndex &index)
+{
+    QModelIndex at = index;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(at.model()))
+        at = proxy->mapToSource(at);
+    const auto *model = qobject_cast<const RememberedModel *>(at.model());
+    return model && at.isValid() && size_t(at.row()) < model->m_entries.size()
+               ? &model->m_entries[size_t(at.row())]
+               : nullptr;
 }
 
 RememberedCompleter::RememberedCompleter(RememberedModel *model, const QString &popupName, QObject *parent)

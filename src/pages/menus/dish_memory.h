@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu_model/menu.h"
 #include "providers/menu_library.h"
 
 #include <QAbstractListModel>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <vector>
 
@@ -22,7 +22,7 @@ struct Remembered
     QString folded; // foldedText(nombre)
     QString precio;
     QStringList marks;
-    QVariantMap traducciones; // language code -> text, as the record's `traducciones`
+    model::Translations traducciones;
 };
 
 struct RememberedLists
@@ -34,8 +34,9 @@ struct RememberedLists
 // Lower case without accents ("Merluza" for "MERLÚZA"): what typed text and names are matched in.
 QString foldedText(const QString &text);
 
-// The dishes and dish types of the shelf's menus, the most recently used first, each name once
-// with its price, marks and translations of that last use; capped so a key never scans without bound.
+// The dishes and dish types of the shelf's menus, the most recently used first (by the library's count
+// of changes: the clock may have been set back), each name once with its price, marks and translations
+// of that last use; capped so a key never scans without bound.
 RememberedLists remember(const MenuShelf &shelf);
 
 // The list a completer proposes from.
@@ -45,11 +46,13 @@ class RememberedModel : public QAbstractListModel
     friend class RememberedCompleter;
 
 public:
-    enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole, MarksRole, TranslationsRole };
+    enum Role { FoldedRole = Qt::UserRole + 1, PrecioRole };
 
     explicit RememberedModel(std::vector<Remembered> entries, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // The entry behind `index`, of this model or of a proxy over it; null for none.
+    static const Remembered *entryAt(const QModelIndex &index);
 
 private:
     std::vector<Remembered> m_entries;

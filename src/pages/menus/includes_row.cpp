@@ -1,6 +1,6 @@
 #include "pages/menus/includes_row.h"
 
-#include "pages/menus/menu_includes.h"
+#include "menu_model/includes.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

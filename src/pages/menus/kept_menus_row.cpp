@@ -1,6 +1,6 @@
 #include "pages/menus/kept_menus_row.h"
 
-#include "pages/menus/menu_items.h"
+#include "pages/menus/menu_pieces.h"
 #include "utils/drop_down.h"
 #include "utils/widgets.h"
 
@@ -55,7 +55,7 @@ void KeptMenusRow::showShelf(const MenuShelf &shelf)
 {
     const bool draft = shelf.offersDraft();
     if (draft) {
-        m_draft = shelf.draft;
+        m_draft = *shelf.draft;
         const QDateTime at = shelf.draftSavedAt.toLocalTime();
         m_draftLabel->setText(
             QStringLiteral("Borrador del %1 a las %2")
@@ -66,8 +66,7 @@ void KeptMenusRow::showShelf(const MenuShelf &shelf)
     m_sentMenus->clear();
     for (const SentMenu &sent : shelf.sent) {
         m_sent.push_back(sent.menu);
-        m_sentMenus->addItem(sent.sentAt.toLocalTime().toString(QStringLiteral("dd/MM ")) +
-                             textMember(sent.menu, "nombre"));
+        m_sentMenus->addItem(sent.sentAt.toLocalTime().toString(QStringLiteral("dd/MM ")) + sent.menu.nombre);
     }
     m_draftLine->setVisible(draft);
     m_sentLine->setVisible(!shelf.sent.empty());

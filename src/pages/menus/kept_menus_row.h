@@ -30,11 +30,11 @@ public:
 
 signals:
     // The kept menu the owner asked to use again.
-    void chosen(const Json &menu);
+    void chosen(const model::Menu &menu);
 
 private:
-    Json m_draft;
-    std::vector<Json> m_sent;
+    model::Menu m_draft;
+    std::vector<model::Menu> m_sent;
     QWidget *m_draftLine = nullptr;
     QLabel *m_draftLabel = nullptr;
     PieceButton *m_recuperar = nullptr;

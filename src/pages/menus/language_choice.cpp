@@ -1,6 +1,6 @@
 #include "pages/menus/language_choice.h"
 
-#include "pages/menus/languages.h"
+#include "menu_model/languages.h"
 #include "utils/a11y.h"
 
 #include <QCheckBox>

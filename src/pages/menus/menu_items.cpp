@@ -1,7 +1,9 @@
 #include "pages/menus/menu_items.h"
 
-#include "pages/menus/allergens.h"
-#include "pages/menus/languages.h"
+#include "menu_model/allergens.h"
+#include "menu_model/languages.h"
+#include "pages/menus/menu_edit.h"
+#include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_translations.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
@@ -12,103 +14,38 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace menus {
 
 namespace {
 
-constexpr int kTextPx = 12;
-
-QFont pixelFont(int px)
-{
-    QFont f;
-    f.setPixelSize(px);
-    return f;
-}
-
-QLabel *smallLabel(const QString &text)
-{
-    // a dish is shown as typed, never read as markup; plain text also lays out several times faster
-    auto *label = a11y::plainText(new QLabel);
-    label->setText(text);
-    label->setFont(pixelFont(kTextPx));
-    return label;
-}
-
 // The button says what the record reads in each language, and shows whether it has any translation.
-void showTranslated(IconButton *button, const QStringList &codes, const Json &record)
+void showTranslated(IconButton *button, const QStringList &codes, const model::Translations &record)
 {
     const QString spoken = spokenTranslations(record, codes);
     if (button->accessibleDescription() != spoken)
         button->setAccessibleDescription(spoken);
-    const bool any = std::any_of(codes.begin(), codes.end(), [&](const QString &code) {
-        return !languages::translationOf(record, code).isEmpty();
-    });
+    const bool any = std::any_of(codes.begin(), codes.end(),
+                                 [&](const QString &code) { return !record.of(code).isEmpty(); });
     button->setColor(any ? MyColors::brown : MyColors::grey);
 }
 
-QString spaced(const Json &record, const char *key)
+QString spaced(const QString &text)
 {
-    return QLatin1Char(' ') + textMember(record, key);
+    return QLatin1Char(' ') + text;
 }
 
 } // namespace
 
-MenuEdit::MenuEdit(const QString &hint, int hintPx, QWidget *parent)
-    : QLineEdit(parent), m_hint(hint), m_hintPx(hintPx)
-{
-    setFont(pixelFont(kTextPx));
-    setMinimumHeight(32);
-    // the toolkit would draw the hint at the text's size: it is drawn here instead
-    setPlaceholderText(hint);
-    QPalette pal = palette();
-    pal.setColor(QPalette::PlaceholderText, Qt::transparent);
-    setPalette(pal);
-    if (!hint.isEmpty())
-        setAccessibleName(hint);
-    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #79747E; "
-                                 "background: transparent; padding: 4px 2px; } "
-                                 "QLineEdit:focus { border-bottom: 2px solid %1; }")
-                      .arg(kPrimaryColor.name()));
-}
-
-void MenuEdit::showText(const QString &text)
-{
-    if (this->text() != text)
-        setText(text);
-}
-
-void MenuEdit::paintEvent(QPaintEvent *event)
-{
-    QLineEdit::paintEvent(event);
-    if (m_hint.isEmpty() || !text().isEmpty())
-        return;
-    QStyleOptionFrame opt;
-    initStyleOption(&opt);
-    QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
-    r.adjust(2, 0, -2, 0); // the line edit's own inner margin
-    QPainter p(this);
-    const QFont font = pixelFont(m_hintPx);
-    // cut to the width once per width, not at every paint
-    if (r.width() != m_hintWidth) {
-        m_hintWidth = r.width();
-        m_hintShown = QFontMetrics(font).elidedText(m_hint, Qt::ElideRight, r.width());
-    }
-    p.setPen(MyColors::grey);
-    m_hintShaped.draw(p, r, Qt::AlignLeft | Qt::AlignVCenter, m_hintShown, font);
-}
-
-PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
-    : QWidget(parent), m_nombreText(textMember(plato, "nombre"))
+PlatoLine::PlatoLine(const model::Plato &plato, QWidget *parent)
+    : QWidget(parent), m_id(plato.id), m_nombreText(plato.nombre)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_nombre = smallLabel(spaced(plato, "nombre"));
-    m_precio = smallLabel(spaced(plato, "precio"));
+    m_nombre = smallLabel(spaced(plato.nombre));
+    m_precio = smallLabel(spaced(plato.precio));
     m_alergenos = new IconButton(Icons::warning, MyColors::grey, 18, QStringLiteral("Alérgenos"));
     m_alergenos->setFixedSize(28, 28);
     m_borrar = new IconButton(Icons::cancel, MyColors::red, 20, QStringLiteral("Borrar"));
@@ -118,7 +55,7 @@ PlatoLine::PlatoLine(const Json &plato, QWidget *parent)
     row->addWidget(m_alergenos);
     row->addWidget(m_borrar);
     row->addStretch(1);
-    showMarks(allergens::marksOf(plato));
+    showMarks(plato.alergenos());
 }
 
 void PlatoLine::showMarks(const QStringList &marks)
@@ -145,7 +82,7 @@ void PlatoLine::showMarks(const QStringList &marks)
     m_alergenos->setColor(marks.isEmpty() ? MyColors::grey : MyColors::brown);
 }
 
-bool PlatoLine::showTranslations(const QStringList &codes, const Json &plato)
+bool PlatoLine::showTranslations(const QStringList &codes, const model::Translations &traducciones)
 {
     if (codes.isEmpty()) {
         if (!m_traducciones)
@@ -167,7 +104,7 @@ bool PlatoLine::showTranslations(const QStringList &codes, const Json &plato)
         m_traducciones->setVisible(true);
         QWidget::setTabOrder(m_alergenos, m_traducciones);
     }
-    showTranslated(m_traducciones, codes, plato);
+    showTranslated(m_traducciones, codes, traducciones);
     return made;
 }
 
@@ -182,8 +119,8 @@ bool PlatoLine::event(QEvent *e)
     return QWidget::event(e);
 }
 
-TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
-    : QWidget(parent), m_position(position), m_name(nameField)
+TipoPlatoItem::TipoPlatoItem(model::Id tipo, int position, MenuEdit *nameField, QWidget *parent)
+    : QWidget(parent), m_tipo(tipo), m_position(position), m_name(nameField)
 {
     // never squeezed below its natural height: the list scrolls instead
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -212,13 +149,20 @@ TipoPlatoItem::TipoPlatoItem(int position, MenuEdit *nameField, QWidget *parent)
     add->addWidget(m_addPlato, 1);
     column->addLayout(add);
 
-    connect(m_borrar, &QToolButton::clicked, this, [this] { emit deletePressed(m_position); });
-    connect(m_addPlato, &QToolButton::clicked, this, [this] { emit addPlatoPressed(m_position); });
+    connect(m_borrar, &QToolButton::clicked, this, [this] { emit deletePressed(m_tipo); });
+    connect(m_addPlato, &QToolButton::clicked, this, [this] { emit addPlatoPressed(m_tipo); });
     connect(m_platoNombre, &QLineEdit::returnPressed, m_addPlato, &QToolButton::click);
     connect(m_platoPrecio, &QLineEdit::returnPressed, m_addPlato, &QToolButton::click);
 }
 
-void TipoPlatoItem::appendLine(const Json &plato, const QStringList &codes)
+PlatoLine *TipoPlatoItem::lineOf(model::Id plato) const
+{
+    const auto it =
+        std::find_if(m_lines.begin(), m_lines.end(), [&](PlatoLine *l) { return l->id() == plato; });
+    return it == m_lines.end() ? nullptr : *it;
+}
+
+void TipoPlatoItem::appendLine(const model::Plato &plato, const QStringList &codes)
 {
     auto *line = new PlatoLine(plato);
     QWidget *before = m_lines.empty() ? static_cast<QWidget *>(m_borrar) : m_lines.back()->borrar();
@@ -228,32 +172,20 @@ void TipoPlatoItem::appendLine(const Json &plato, const QStringList &codes)
     // reading order: the dish lines sit between the name row and the add-dish row
     QWidget::setTabOrder(before, line->alergenos());
     QWidget::setTabOrder(line->alergenos(), line->borrar());
-    const auto at = [this, line] {
-        const auto it = std::find(m_lines.begin(), m_lines.end(), line);
-        return it != m_lines.end() ? int(it - m_lines.begin()) : -1;
-    };
-    connect(line->borrar(), &QToolButton::clicked, this, [this, at] {
-        if (const int j = at(); j >= 0)
-            emit deletePlatoPressed(m_position, j);
-    });
-    connect(line->alergenos(), &QToolButton::clicked, this, [this, at] {
-        if (const int j = at(); j >= 0)
-            emit marksPressed(m_position, j);
-    });
-    if (line->showTranslations(codes, plato))
+    const model::Id id = plato.id;
+    connect(line->borrar(), &QToolButton::clicked, this, [this, id] { emit deletePlatoPressed(m_tipo, id); });
+    connect(line->alergenos(), &QToolButton::clicked, this, [this, id] { emit marksPressed(m_tipo, id); });
+    if (line->showTranslations(codes, plato.traducciones()))
         wireTranslations(line);
 }
 
 void TipoPlatoItem::wireTranslations(PlatoLine *line)
 {
-    connect(line->traducciones(), &QToolButton::clicked, this, [this, line] {
-        const auto it = std::find(m_lines.begin(), m_lines.end(), line);
-        if (it != m_lines.end())
-            emit translationsPressed(m_position, int(it - m_lines.begin()));
-    });
+    connect(line->traducciones(), &QToolButton::clicked, this,
+            [this, id = line->id()] { emit translationsPressed(m_tipo, id); });
 }
 
-void TipoPlatoItem::showTranslations(const QStringList &codes, const Json &tipo)
+void TipoPlatoItem::showTranslations(const QStringList &codes, const model::TipoPlato &tipo)
 {
     bool changed = false;
     if (codes.isEmpty() && m_traducciones) {
@@ -267,17 +199,16 @@ void TipoPlatoItem::showTranslations(const QStringList &codes, const Json &tipo)
         m_head->insertWidget(m_head->indexOf(m_name) + 1, m_traducciones);
         m_traducciones->setVisible(true);
         QWidget::setTabOrder(m_name, m_traducciones);
-        connect(m_traducciones, &QToolButton::clicked, this,
-                [this] { emit translationsPressed(m_position, -1); });
+        connect(m_traducciones, &QToolButton::clicked, this, [this] { emit translationsPressed(m_tipo, 0); });
         changed = true;
     }
     if (m_traducciones)
-        showTranslated(m_traducciones, codes, tipo);
-    const auto platos = tipo.find("platos");
+        showTranslated(m_traducciones, codes, tipo.traducciones);
     for (size_t j = 0; j < m_lines.size(); ++j) {
-        const Json &plato =
-            platos != tipo.end() && platos->is_array() && j < platos->size() ? (*platos)[j] : Json::object();
-        if (m_lines[j]->showTranslations(codes, plato)) {
+        const auto plato = std::find_if(tipo.platos.begin(), tipo.platos.end(),
+                                        [&](const model::Plato &p) { return p.id == m_lines[j]->id(); });
+        if (m_lines[j]->showTranslations(codes, plato != tipo.platos.end() ? plato->traducciones()
+                                                                           : model::Translations())) {
             changed = true;
             if (m_lines[j]->traducciones())
                 wireTranslations(m_lines[j]);
@@ -346,35 +277,6 @@ QString TipoPlatoItem::toldName() const
 {
     return a11y::toldApart(m_toldName, m_toldShared ? 2 : 1, m_toldPosition + 1,
                            QStringLiteral("tipo de plato"));
-}
-
-void retire(QWidget *w)
-{
-    // hidden, it takes no room; its layout forgets it when it is freed
-    w->hide();
-    w->deleteLater();
-}
-
-QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family)
-{
-    auto *label = a11y::plainText(new QLabel);
-    QFont f = family.isEmpty() ? label->font() : QFont(family);
-    f.setPixelSize(px);
-    f.setBold(bold);
-    label->setFont(f);
-    if (color.isValid()) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, color);
-        label->setPalette(pal);
-    }
-    return label;
-}
-
-QHBoxLayout *bareRow()
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    return row;
 }
 
 } // namespace menus

@@ -1,9 +1,7 @@
 #include "pages/menus/menu_print.h"
 
-#include "pages/menus/allergens.h"
-#include "pages/menus/languages.h"
-#include "pages/menus/menu_includes.h"
-#include "pages/menus/menu_record.h"
+#include "menu_model/allergens.h"
+#include "menu_model/languages.h"
 #include "pages/menus/page_texts.h"
 #include "print/paged_print.h"
 #include "utils/module_folder.h"
@@ -59,11 +57,11 @@ void paragraph(QTextCursor &c, const QString &text, const QTextCharFormat &forma
 }
 
 // The record's translations into the page's languages, one a line, those it has.
-void translations(QTextCursor &c, const Json &record, const PageTexts &texts, qreal points,
+void translations(QTextCursor &c, const model::Translations &record, const PageTexts &texts, qreal points,
                   Qt::Alignment align = Qt::AlignLeft)
 {
     for (const QString &code : texts.languages())
-        if (const QString text = languages::translationOf(record, code); !text.isEmpty())
+        if (const QString text = record.of(code); !text.isEmpty())
             paragraph(c, text, translationFormat(points), align);
 }
 
@@ -129,7 +127,7 @@ QString printedPrice(const QString &typed)
     return printed;
 }
 
-std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar,
+std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QString &bar,
                                             const QStringList &languages)
 {
     const PageTexts texts(languages);
@@ -141,7 +139,7 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(wrap);
-    const QString nombre = textMember(menu, "nombre");
+    const QString &nombre = menu.nombre;
     doc->setMetaInformation(QTextDocument::DocumentTitle,
                             bar.isEmpty() ? nombre : bar + QStringLiteral(" - ") + nombre);
     // the Spanish page keeps Qt's own page numbers
@@ -152,23 +150,23 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     if (!bar.isEmpty())
         paragraph(c, bar, textFormat(20, true), Qt::AlignHCenter);
     paragraph(c, nombre, textFormat(16, true), Qt::AlignHCenter, 4);
-    translations(c, menu, texts, 12, Qt::AlignHCenter);
-    if (const QString fecha = textMember(menu, "fecha"); !fecha.isEmpty())
+    translations(c, menu.traducciones(), texts, 12, Qt::AlignHCenter);
+    if (const QString fecha = menu.fecha().value_or(QString()); !fecha.isEmpty())
         paragraph(c, texts.joined(kFecha) + QStringLiteral(": ") + fecha, textFormat(11), Qt::AlignHCenter,
                   4);
-    const QString precio = printedPrice(textMember(menu, "precio"));
+    const QString precio = printedPrice(menu.precio().value_or(QString()));
     if (!precio.isEmpty())
         paragraph(c, texts.joined(kPrecio) + QStringLiteral(": ") + precio, textFormat(12, true),
                   Qt::AlignHCenter, 4);
     // prices shown to a consumer are final, taxes in: said once, under the menu's price or where it
     // would stand
     bool dishPrices = false;
-    for (const Json &tipo : arrayMember(menu, "tiposPlato"))
-        for (const Json &plato : arrayMember(tipo, "platos"))
-            dishPrices = dishPrices || !textMember(plato, "precio").trimmed().isEmpty();
+    for (const model::TipoPlato &tipo : menu.tiposPlato)
+        for (const model::Plato &plato : tipo.platos)
+            dishPrices = dishPrices || !plato.precio.trimmed().isEmpty();
     if (!precio.isEmpty() || dishPrices)
         paragraph(c, texts.joined(kIvaIncluido), textFormat(10), Qt::AlignHCenter, precio.isEmpty() ? 4 : 0);
-    if (const QStringList items = includes::of(menu); !items.isEmpty()) {
+    if (const QStringList &items = menu.incluye(); !items.isEmpty()) {
         paragraph(c, PageTexts::includes({}, items), textFormat(11), Qt::AlignHCenter, 4);
         for (const QString &code : texts.languages())
             paragraph(c, PageTexts::includes(code, items), translationFormat(10), Qt::AlignHCenter);
@@ -185,23 +183,23 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     right.setAlignment(Qt::AlignRight);
 
     QStringList used;
-    for (const Json &tipo : arrayMember(menu, "tiposPlato")) {
-        paragraph(c, textMember(tipo, "nombre"), textFormat(14, true), Qt::AlignLeft, 14);
-        translations(c, tipo, texts, 11);
-        const Json &platos = arrayMember(tipo, "platos");
+    for (const model::TipoPlato &tipo : menu.tiposPlato) {
+        paragraph(c, tipo.nombre, textFormat(14, true), Qt::AlignLeft, 14);
+        translations(c, tipo.traducciones, texts, 11);
+        const std::vector<model::Plato> &platos = tipo.platos;
         if (platos.empty())
             continue;
         QTextTable *dishes = c.insertTable(int(platos.size()), 2, table);
         int row = 0;
-        for (const Json &plato : platos) {
+        for (const model::Plato &plato : platos) {
             QTextCursor cell = dishes->cellAt(row, 0).firstCursorPosition();
-            cell.insertText(textMember(plato, "nombre"), textFormat(11));
-            const QStringList marks = allergens::marksOf(plato);
+            cell.insertText(plato.nombre, textFormat(11));
+            const QStringList &marks = plato.alergenos();
             if (!marks.isEmpty())
                 cell.insertText(QStringLiteral("   ") + allergens::shortForm(marks),
                                 textFormat(9, true, kMarksColor));
             for (const QString &code : texts.languages())
-                if (const QString text = languages::translationOf(plato, code); !text.isEmpty()) {
+                if (const QString text = plato.traducciones().of(code); !text.isEmpty()) {
                     cell.insertBlock();
                     cell.insertText(text, translationFormat(9.5));
                 }
@@ -210,7 +208,7 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
                     used << m;
             QTextCursor price = dishes->cellAt(row, 1).firstCursorPosition();
             price.setBlockFormat(right);
-            price.insertText(printedPrice(textMember(plato, "precio")), textFormat(11));
+            price.insertText(printedPrice(plato.precio), textFormat(11));
             ++row;
         }
         c.movePosition(QTextCursor::End);
@@ -228,9 +226,9 @@ std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar
     return doc;
 }
 
-QString pdfFileName(const QString &bar, const Json &menu, QDate today)
+QString pdfFileName(const QString &bar, const model::Menu &menu, QDate today)
 {
-    QString fecha = textMember(menu, "fecha").trimmed();
+    QString fecha = menu.fecha().value_or(QString()).trimmed();
     if (!QDate::fromString(fecha, Qt::ISODate).isValid())
         fecha = today.toString(Qt::ISODate);
     // letters of any language, digits, '-' and '_' only: nothing a folder could take for a path
@@ -243,7 +241,8 @@ QString pdfFileName(const QString &bar, const Json &menu, QDate today)
                           : QStringLiteral("menu-%1-%2.pdf").arg(name.left(80), fecha);
 }
 
-QString writeMenuPdf(const Json &menu, const QString &bar, const QString &path, const QStringList &languages)
+QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString &path,
+                     const QStringList &languages)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/json.h"
+#include "menu_model/menu.h"
 
 #include <QDate>
 #include <QString>
@@ -22,14 +22,14 @@ QString printedPrice(const QString &typed);
 // allergen marks, and a legend of the marks used; A4, in the client's font, wrapped and paginated.
 // `languages`: the bar's chosen languages (languages.h), at most two: each name shows its translations
 // under it, and every fixed text stands in Spanish and in each of them, the page's footer too.
-std::unique_ptr<QTextDocument> menuDocument(const Json &menu, const QString &bar,
+std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QString &bar,
                                             const QStringList &languages = {});
 
 // "menu-<bar>-<date>.pdf": the menu's date when set, else `today`; only what a file name can hold.
-QString pdfFileName(const QString &bar, const Json &menu, QDate today);
+QString pdfFileName(const QString &bar, const model::Menu &menu, QDate today);
 
 // Writes the printed menu as a PDF at `path`; the error, empty when it is written.
-QString writeMenuPdf(const Json &menu, const QString &bar, const QString &path,
+QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString &path,
                      const QStringList &languages = {});
 
 // Opens the print preview of `document` (the print dialog is a button of it), a window of its own

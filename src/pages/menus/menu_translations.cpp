@@ -1,23 +1,21 @@
 #include "pages/menus/menu_translations.h"
 
-#include "pages/menus/languages.h"
-#include "pages/menus/menu_items.h"
+#include "menu_model/languages.h"
+#include "pages/menus/menu_edit.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace menus {
 
-QString spokenTranslations(const Json &record, const QStringList &codes)
+QString spokenTranslations(const model::Translations &record, const QStringList &codes)
 {
     QStringList parts;
     for (const QString &code : codes) {
-        const QString text = languages::translationOf(record, code);
+        const QString text = record.of(code);
         parts << languages::nameOf(code) + QStringLiteral(": ") +
                      (text.isEmpty() ? QStringLiteral("sin traducir") : text);
     }
@@ -73,26 +71,21 @@ void TranslationFields::setLanguages(const QStringList &codes)
     setVisible(!codes.isEmpty());
 }
 
-void TranslationFields::showRecord(const Json &record)
+void TranslationFields::showTranslations(const model::Translations &record)
 {
     for (const auto &[code, field] : m_fields)
-        field->showText(languages::translationOf(record, code));
+        field->showText(record.of(code));
 }
 
-TranslationsPopup::TranslationsPopup(QWidget *parent) : QFrame(parent), m_column(new QVBoxLayout(this))
+TranslationsPopup::TranslationsPopup(QWidget *parent) : AnchoredPopup(parent), m_column(new QVBoxLayout(this))
 {
-    setWindowFlags(Qt::Popup);
-    setFrameShape(QFrame::StyledPanel);
     m_column->setContentsMargins(8, 8, 8, 8);
     m_column->setSpacing(4);
 }
 
-void TranslationsPopup::openFor(QAbstractButton *button, const QString &name, const QStringList &codes,
-                                const Json &record)
+void TranslationsPopup::openFor(QAbstractButton *button, const QString &name, model::Target target,
+                                const QStringList &codes, const model::Translations &record)
 {
-    m_button = button;
-    setAccessibleName(name);
-    setWindowTitle(name);
     QStringList shown;
     for (const auto &f : m_fields)
         shown << f.first;
@@ -119,40 +112,12 @@ void TranslationsPopup::openFor(QAbstractButton *button, const QString &name, co
         }
     }
     for (const auto &[code, field] : m_fields)
-        field->setText(languages::translationOf(record, code));
-    adjustSize();
-    // below the button, or above it when the screen ends first
-    QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-    if (const QScreen *screen = button->screen();
-        screen && at.y() + height() > screen->availableGeometry().bottom())
-        at.setY(button->mapToGlobal(QPoint(0, 0)).y() - height());
-    move(at);
-    show();
+        field->setText(record.of(code));
+    showBelow(button, name, target);
     if (!m_fields.empty()) {
         m_fields.front().second->setFocus(Qt::PopupFocusReason);
         m_fields.front().second->selectAll();
     }
-}
-
-void TranslationsPopup::keyPressEvent(QKeyEvent *e)
-{
-    // a field passes on the keys it does not use: Return after its own signal, Escape at once
-    switch (e->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        close();
-        return;
-    default:
-        QFrame::keyPressEvent(e);
-    }
-}
-
-void TranslationsPopup::hideEvent(QHideEvent *e)
-{
-    QFrame::hideEvent(e);
-    if (m_button)
-        m_button->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace menus

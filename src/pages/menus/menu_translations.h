@@ -1,9 +1,7 @@
 #pragma once
 
-#include "utils/json.h"
+#include "pages/menus/anchored_popup.h"
 
-#include <QFrame>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,7 +18,7 @@ class MenuEdit;
 
 // What a screen reader says of a record's translations into `codes`: "Català: Lluç a la planxa.
 // English: sin traducir."; empty without languages.
-QString spokenTranslations(const Json &record, const QStringList &codes);
+QString spokenTranslations(const model::Translations &record, const QStringList &codes);
 
 // One field per chosen language under a name field ("NOMBRE en Català"), each showing the record's
 // translation into its language.
@@ -34,8 +32,8 @@ public:
 
     // One field per code, in that order; none hides the widget.
     void setLanguages(const QStringList &codes);
-    // Shows the record's translations, without moving a cursor in a field whose text is unchanged.
-    void showRecord(const Json &record);
+    // Shows the translations, without moving a cursor in a field whose text is unchanged.
+    void showTranslations(const model::Translations &record);
     int fieldCount() const { return int(m_fields.size()); }
     MenuEdit *field(int k) const { return m_fields.at(size_t(k)).second; }
 
@@ -51,29 +49,24 @@ private:
 };
 
 // The translations of a dish or a dish type, in a small pop-up below the button that opens it: one
-// labelled field per chosen language. Escape and Return close it and give the focus back to the button.
-class TranslationsPopup : public QFrame
+// labelled field per chosen language.
+class TranslationsPopup : public AnchoredPopup
 {
     Q_OBJECT
 public:
     explicit TranslationsPopup(QWidget *parent = nullptr);
 
-    // Opens below `button`, named `name`, with a field for each of `codes` showing `record`'s
-    // translation, the focus in the first.
-    void openFor(QAbstractButton *button, const QString &name, const QStringList &codes, const Json &record);
+    // Opens below `button`, named `name`, for `target`, with a field for each of `codes` showing its
+    // translation in `record`, the focus in the first.
+    void openFor(QAbstractButton *button, const QString &name, model::Target target, const QStringList &codes,
+                 const model::Translations &record);
     int fieldCount() const { return int(m_fields.size()); }
     QLineEdit *field(int k) const { return m_fields.at(size_t(k)).second; }
 
 signals:
     void edited(const QString &code, const QString &text);
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
-
 private:
-    // the line may go while the pop-up is open or as the screen closes
-    QPointer<QAbstractButton> m_button;
     QVBoxLayout *m_column;
     std::vector<std::pair<QString, QLineEdit *>> m_fields;
 };

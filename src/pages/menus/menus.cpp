@@ -1,18 +1,17 @@
 #include "pages/menus/menus.h"
 
-#include "pages/menus/allergens.h"
+#include "menu_model/codec.h"
+#include "menu_model/languages.h"
+#include "pages/menus/allergen_picker.h"
 #include "pages/menus/dish_completion.h"
-#include "pages/menus/dish_marks.h"
 #include "pages/menus/includes_row.h"
 #include "pages/menus/kept_menus_row.h"
 #include "pages/menus/language_choice.h"
-#include "pages/menus/languages.h"
-#include "pages/menus/menu_includes.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
-#include "pages/menus/menu_record.h"
+#include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/print_row.h"
-#include "providers/bares_provider.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
@@ -30,7 +29,6 @@
 
 #include <memory>
 
-using menus::arrayMember;
 using menus::bareRow;
 using menus::MenuEdit;
 using menus::styledLabel;
@@ -64,13 +62,6 @@ Json jsonFromVariant(const QVariant &v)
     }
 }
 
-// The translations of `from` that the page may show, set on `to` as if typed.
-void copyTranslations(const Json &from, Json &to)
-{
-    for (const languages::Language &l : languages::all())
-        languages::setTranslation(to, l.code, languages::translationOf(from, l.code));
-}
-
 } // namespace
 
 ScreenState *Menus::createState(const QVariantMap &arguments)
@@ -80,9 +71,11 @@ ScreenState *Menus::createState(const QVariantMap &arguments)
 
 MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     : controller(std::move(client)), m_arguments(std::move(arguments)),
-      m_library(jsonFromVariant(m_arguments.value(QStringLiteral("idbar")))), m_draftSaved(menu)
+      m_library(jsonFromVariant(m_arguments.value(QStringLiteral("idbar")))),
+      m_draftSaved(model::toRecord(menu.menu()))
 {
     controller.library = m_library;
+    listenToMenu();
     m_draftTimer.setSingleShot(true);
     m_draftTimer.setInterval(1000);
     connect(&m_draftTimer, &QTimer::timeout, this, &MenusState::saveDraft);
@@ -98,8 +91,6 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
             });
     connect(m_completion, &menus::DishCompletion::tipoShown, this,
             [this](const QString &text) { setState([&] { tipoPlato = text; }); });
-    m_marks = new menus::DishMarks(this);
-    connect(m_marks, &menus::DishMarks::marked, this, &MenusState::setMarks);
     frame()->setAppBar(standardAppBar(QStringLiteral("CREAR MENÚ")));
     // heard as the screen opens: which bar the menu is for
     const QString bar = barName();
@@ -132,7 +123,7 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
         // a bar opened without a known province is suggested nothing
         m_languageChoice->showChoice(
             k->shelf.languages,
-            languages::suggestedFor(barProvinceOf(m_arguments.value(QStringLiteral("idbar")).toString())));
+            languages::suggestedFor(m_arguments.value(QStringLiteral("provincia")).toString()));
         showPageLanguages(m_languageChoice->languages().chosen);
         m_completion->setLists(std::move(k->lists), m_tipoPlato, m_items);
     });
@@ -151,7 +142,8 @@ QWidget *MenusState::mostrarMenu()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_reuseRow = new menus::KeptMenusRow;
-    connect(m_reuseRow, &menus::KeptMenusRow::chosen, this, &MenusState::useMenu);
+    connect(m_reuseRow, &menus::KeptMenusRow::chosen, this,
+            qOverload<const model::Menu &>(&MenusState::useMenu));
     layout->addWidget(m_reuseRow);
     layout->addWidget(_fields());
     layout->addSpacing(20);
@@ -189,20 +181,22 @@ QWidget *MenusState::_fields()
 
     m_nombre = new MenuEdit(QStringLiteral("NOMBRE: p.ej. Menú del día"));
     connect(m_nombre, &QLineEdit::textEdited, this,
-            [this](const QString &text) { setState([&] { menu["nombre"] = toStd(text); }); });
+            [this](const QString &text) { setState([&] { menu.setNombre(text); }); });
     layout->addWidget(m_nombre);
     m_nombreTranslations = new menus::TranslationFields(QStringLiteral("NOMBRE"), m_nombre);
     connect(m_nombreTranslations, &menus::TranslationFields::edited, this,
-            [this](const QString &code, const QString &text) { setTranslation(-1, -1, code, text); });
+            [this](const QString &code, const QString &text) {
+                setState([&] { menu.setTranslation({}, code, text); });
+            });
     layout->addWidget(m_nombreTranslations);
 
     m_precio = new MenuEdit(QStringLiteral("PRECIO"));
     connect(m_precio, &QLineEdit::textEdited, this,
-            [this](const QString &text) { setState([&] { menu["precio"] = toStd(text); }); });
+            [this](const QString &text) { setState([&] { menu.setPrecio(text); }); });
     layout->addWidget(m_precio);
     m_includes = new menus::IncludesRow;
     connect(m_includes, &menus::IncludesRow::tickedChanged, this,
-            [this](const QStringList &items) { setState([&] { includes::set(menu, items); }); });
+            [this](const QStringList &items) { setState([&] { menu.setIncluye(items); }); });
     layout->addWidget(m_includes);
 
     auto *row = bareRow();
@@ -253,7 +247,7 @@ QWidget *MenusState::showMenu()
     row->addStretch(1);
     layout->addLayout(row);
     m_printRow = new menus::PrintRow(
-        this, [this]() -> const Json & { return menu; }, [this] { return barName(); },
+        this, [this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
         [this] { return m_languages; });
     connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
     layout->addWidget(m_printRow);
@@ -262,7 +256,62 @@ QWidget *MenusState::showMenu()
 
 QString MenusState::barName() const
 {
-    return barNameOf(m_arguments.value(QStringLiteral("idbar")).toString());
+    return m_arguments.value(QStringLiteral("bar")).toString();
+}
+
+Json MenusState::menuRecord() const
+{
+    return model::toRecord(menu.menu());
+}
+
+model::Id MenusState::tipoAt(int i) const
+{
+    const auto &tipos = menu.menu().tiposPlato;
+    return i >= 0 && size_t(i) < tipos.size() ? tipos[size_t(i)].id : 0;
+}
+
+model::Id MenusState::platoAt(int i, int j) const
+{
+    const auto &tipos = menu.menu().tiposPlato;
+    if (i < 0 || size_t(i) >= tipos.size())
+        return 0;
+    const auto &platos = tipos[size_t(i)].platos;
+    return j >= 0 && size_t(j) < platos.size() ? platos[size_t(j)].id : 0;
+}
+
+TipoPlatoItem *MenusState::itemOf(model::Id tipo) const
+{
+    const auto it =
+        std::find_if(m_items.begin(), m_items.end(), [&](TipoPlatoItem *t) { return t->id() == tipo; });
+    return it == m_items.end() ? nullptr : *it;
+}
+
+void MenusState::listenToMenu()
+{
+    using model::MenuModel;
+    connect(&menu, &MenuModel::tipoAdded, this, [this](int i) {
+        queue({ListEdit::TipoAdded, i, tipoAt(i)});
+    });
+    connect(&menu, &MenuModel::tipoRemoved, this, [this](model::Id tipo, int i) {
+        queue({ListEdit::TipoRemoved, i, tipo});
+    });
+    connect(&menu, &MenuModel::tipoRenamed, this, [this](model::Id tipo) {
+        queue({ListEdit::TipoRenamed, menu.menu().indexOf(tipo), tipo});
+    });
+    connect(&menu, &MenuModel::platoAdded, this, [this](model::Id tipo) {
+        queue({ListEdit::PlatoAdded, menu.menu().indexOf(tipo), tipo});
+    });
+    connect(&menu, &MenuModel::platoRemoved, this, [this](model::Id tipo, int j) {
+        queue({ListEdit::PlatoRemoved, menu.menu().indexOf(tipo), tipo, 0, j});
+    });
+    connect(&menu, &MenuModel::platoMarked, this, [this](model::Id tipo, model::Id plato) {
+        queue({ListEdit::PlatoMarked, menu.menu().indexOf(tipo), tipo, plato});
+    });
+    connect(&menu, &MenuModel::translated, this, [this](model::Target at) {
+        if (at.tipo != 0)
+            queue({at.plato == 0 ? ListEdit::TipoTranslated : ListEdit::PlatoTranslated,
+                   menu.menu().indexOf(at.tipo), at.tipo, at.plato});
+    });
 }
 
 void MenusState::printMenu()
@@ -277,24 +326,27 @@ void MenusState::savePdf(const QString &path)
 
 void MenusState::editMarks(int i, int j)
 {
-    if (i < 0 || size_t(i) >= menu["tiposPlato"].size() || size_t(i) >= m_items.size())
-        return;
-    const Json &platos = tipo(i)["platos"];
-    TipoPlatoItem *item = m_items[size_t(i)];
-    if (j < 0 || size_t(j) >= platos.size() || j >= item->lineCount())
-        return;
-    m_marks->open(i, j, item->line(j)->alergenos(), allergens::marksOf(platos[size_t(j)]));
+    editMarksOf(tipoAt(i), platoAt(i, j));
 }
 
-void MenusState::setMarks(int i, int j, const QStringList &marks)
+void MenusState::editMarksOf(model::Id tipo, model::Id plato)
 {
-    if (i < 0 || size_t(i) >= menu["tiposPlato"].size() || j < 0 || size_t(j) >= tipo(i)["platos"].size())
+    const model::Plato *p = menu.menu().plato(tipo, plato);
+    TipoPlatoItem *item = itemOf(tipo);
+    menus::PlatoLine *line = item ? item->lineOf(plato) : nullptr;
+    if (!p || !line)
         return;
-    setState([&] {
-        allergens::setMarks(tipo(i)["platos"][size_t(j)], marks);
-        m_listEdits.push_back({ListEdit::PlatoMarked, i, j});
-    });
-    logMenu();
+    if (!m_allergenPicker) {
+        m_allergenPicker = new menus::AllergenPicker(this);
+        connect(m_allergenPicker, &menus::AllergenPicker::marksChanged, this,
+                [this](const QStringList &marks) {
+                    const model::Target at = m_allergenPicker->target();
+                    setState([&] { menu.setMarks(at.tipo, at.plato, marks); });
+                    logMenu();
+                });
+    }
+    m_allergenPicker->openFor(line->alergenos(), line->alergenos()->accessibleName(), {tipo, plato},
+                              p->alergenos());
 }
 
 QWidget *MenusState::reuseRow() const
@@ -316,51 +368,40 @@ void MenusState::showPageLanguages(const QStringList &codes)
     if (m_translationsPopup)
         m_translationsPopup->close();
     m_nombreTranslations->setLanguages(codes);
-    m_nombreTranslations->showRecord(menu);
+    m_nombreTranslations->showTranslations(menu.menu().traducciones());
     // items still to be built get their buttons as they are built
     for (size_t i = 0; i < m_items.size(); ++i)
-        m_items[i]->showTranslations(codes, tipo(int(i)));
+        m_items[i]->showTranslations(codes, menu.menu().tiposPlato[i]);
     nameListControls();
 }
 
 void MenusState::editTranslations(int i, int j)
 {
-    if (m_languages.isEmpty() || i < 0 || size_t(i) >= menu["tiposPlato"].size() ||
-        size_t(i) >= m_items.size())
+    editTranslationsOf(tipoAt(i), j < 0 ? 0 : platoAt(i, j));
+}
+
+void MenusState::editTranslationsOf(model::Id tipo, model::Id plato)
+{
+    const model::TipoPlato *t = menu.menu().tipo(tipo);
+    const model::Plato *p = plato ? menu.menu().plato(tipo, plato) : nullptr;
+    TipoPlatoItem *item = itemOf(tipo);
+    if (m_languages.isEmpty() || !t || !item || (plato && !p))
         return;
-    TipoPlatoItem *item = m_items[size_t(i)];
-    if (j >= int(tipo(i)["platos"].size()) || j >= item->lineCount())
-        return;
-    QAbstractButton *button = j < 0 ? item->traducciones() : item->line(j)->traducciones();
+    menus::PlatoLine *line = plato ? item->lineOf(plato) : nullptr;
+    QAbstractButton *button = plato ? (line ? line->traducciones() : nullptr) : item->traducciones();
     if (!button)
         return;
     if (!m_translationsPopup) {
         m_translationsPopup = new menus::TranslationsPopup(this);
+        // the dish type or dish may have gone while its pop-up was open: the model leaves it alone then
         connect(m_translationsPopup, &menus::TranslationsPopup::edited, this,
                 [this](const QString &code, const QString &text) {
-                    setTranslation(m_translatingTipo, m_translatingPlato, code, text);
+                    setState([&] { menu.setTranslation(m_translationsPopup->target(), code, text); });
+                    logMenu();
                 });
     }
-    m_translatingTipo = i;
-    m_translatingPlato = j;
-    m_translationsPopup->openFor(button, button->accessibleName(), m_languages,
-                                 j < 0 ? tipo(i) : tipo(i)["platos"][size_t(j)]);
-}
-
-void MenusState::setTranslation(int i, int j, const QString &code, const QString &text)
-{
-    if (i < 0) {
-        setState([&] { languages::setTranslation(menu, code, text); });
-        return;
-    }
-    // the dish type or dish may have gone while its pop-up was open
-    if (size_t(i) >= menu["tiposPlato"].size() || (j >= 0 && size_t(j) >= tipo(i)["platos"].size()))
-        return;
-    setState([&] {
-        languages::setTranslation(j < 0 ? tipo(i) : tipo(i)["platos"][size_t(j)], code, text);
-        m_listEdits.push_back({j < 0 ? ListEdit::TipoTranslated : ListEdit::PlatoTranslated, i, j});
-    });
-    logMenu();
+    m_translationsPopup->openFor(button, button->accessibleName(), {tipo, plato}, m_languages,
+                                 p ? p->traducciones() : t->traducciones);
 }
 
 QLabel *MenusState::draftLabel() const
@@ -397,7 +438,7 @@ menus::RememberedCompleter *MenusState::tiposCompleter() const
 }
 menus::AllergenPicker *MenusState::allergenPicker() const
 {
-    return m_marks->picker();
+    return m_allergenPicker;
 }
 
 QWidget *MenusState::publicar()
@@ -407,7 +448,7 @@ QWidget *MenusState::publicar()
     m_dateRow->setLayout(row);
     m_fecha = new MenuEdit(QStringLiteral("FECHA   AAAA-MM-DD"));
     connect(m_fecha, &QLineEdit::textEdited, this,
-            [this](const QString &text) { setState([&] { menu["fecha"] = toStd(text); }); });
+            [this](const QString &text) { setState([&] { menu.setFecha(text); }); });
     m_publicar = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("PUBLICAR"));
     connect(m_publicar, &QToolButton::clicked, this, &MenusState::publish);
     connect(m_fecha, &QLineEdit::returnPressed, m_publicar, &QToolButton::click);
@@ -419,40 +460,29 @@ QWidget *MenusState::publicar()
 
 void MenusState::useMenu(const Json &saved)
 {
-    Json tipos = Json::array();
-    for (const Json &tipo : arrayMember(saved, "tiposPlato")) {
-        Json platos = Json::array();
-        for (const Json &plato : arrayMember(tipo, "platos")) {
-            platos.push_back(Json{{"nombre", toStd(textMember(plato, "nombre"))},
-                                  {"precio", toStd(textMember(plato, "precio"))}});
-            allergens::setMarks(platos.back(), allergens::marksOf(plato));
-            copyTranslations(plato, platos.back());
-        }
-        tipos.push_back(Json{{"nombre", toStd(textMember(tipo, "nombre"))}, {"platos", std::move(platos)}});
-        copyTranslations(tipo, tipos.back());
-    }
+    if (const std::optional<model::Menu> kept = model::fromRecord(saved))
+        useMenu(*kept);
+}
+
+void MenusState::useMenu(const model::Menu &saved)
+{
     m_itemsPending = 0; // items still to come of an earlier menu are not wanted any more
     m_tipoForms.clear();
     setState([&] {
-        menu["nombre"] = toStd(textMember(saved, "nombre"));
-        // the price joins the record as typing it would: only once there is one to type
-        if (saved.contains("precio") || menu.contains("precio"))
-            menu["precio"] = toStd(textMember(saved, "precio"));
         for (int i = int(m_items.size()) - 1; i >= 0; --i)
-            m_listEdits.push_back({ListEdit::TipoRemoved, i});
-        menu["tiposPlato"] = std::move(tipos);
-        copyTranslations(saved, menu);
-        includes::set(menu, includes::of(saved));
+            queue({ListEdit::TipoRemoved, i, m_items[size_t(i)]->id()});
+        menu.use(saved);
     });
     if (m_translationsPopup)
         m_translationsPopup->close();
-    m_nombre->showText(textMember(menu, "nombre"));
-    m_nombreTranslations->showRecord(menu);
-    m_precio->showText(textMember(menu, "precio"));
-    m_includes->showTicked(includes::of(menu));
+    const model::Menu &now = menu.menu();
+    m_nombre->showText(now.nombre);
+    m_nombreTranslations->showTranslations(now.traducciones());
+    m_precio->showText(now.precio().value_or(QString()));
+    m_includes->showTicked(now.incluye());
     m_reuseRow->hide();
     // the first dish types fill the screen now; the rest follow a few at a time between events
-    m_itemsPending = int(menu["tiposPlato"].size());
+    m_itemsPending = int(now.tiposPlato.size());
     buildPendingItems(0, kFirstItems);
     logMenu();
 }
@@ -487,39 +517,41 @@ void MenusState::menuChanged()
 void MenusState::saveDraft()
 {
     // a fresh or emptied composer leaves the draft that is kept as it is
-    if (menu == m_draftSaved || !hasContent(menu))
+    if (!menu.menu().hasContent())
         return;
-    m_draftSaved = menu;
-    m_library.saveDraft(m_draftSaved, QDateTime::currentDateTimeUtc());
+    Json record = model::toRecord(menu.menu());
+    if (record == m_draftSaved)
+        return;
+    m_draftSaved = std::move(record);
+    m_library.saveDraft(menu.menu(), QDateTime::currentDateTimeUtc());
 }
 
 MenuEdit *MenusState::_editTipoPlato(int i)
 {
     auto *field = new MenuEdit;
-    field->showText(textMember(tipo(i), "nombre"));
+    field->showText(menu.menu().tiposPlato[size_t(i)].nombre);
     return field;
 }
 
 TipoPlatoItem *MenusState::tipoPlatoItem(int i)
 {
-    auto *item = new TipoPlatoItem(i, _editTipoPlato(i));
-    connect(item->nameField(), &QLineEdit::textEdited, this, [this, item](const QString &text) {
-        const int at = item->position();
-        setState([&] {
-            tipo(at)["nombre"] = toStd(text);
-            m_listEdits.push_back({ListEdit::TipoRenamed, at});
-        });
+    const model::TipoPlato &tipo = menu.menu().tiposPlato[size_t(i)];
+    auto *item = new TipoPlatoItem(tipo.id, i, _editTipoPlato(i));
+    connect(item->nameField(), &QLineEdit::textEdited, this, [this, id = tipo.id](const QString &text) {
+        setState([&] { menu.renameTipo(id, text); });
         logMenu();
     });
-    connect(item, &TipoPlatoItem::deletePressed, this, &MenusState::deltipoPlato);
-    connect(item, &TipoPlatoItem::deletePlatoPressed, this, &MenusState::delPlato);
-    connect(item, &TipoPlatoItem::marksPressed, this, &MenusState::editMarks);
-    connect(item, &TipoPlatoItem::translationsPressed, this, &MenusState::editTranslations);
+    connect(item, &TipoPlatoItem::deletePressed, this,
+            [this](model::Id tipo) { setState([&] { menu.removeTipo(tipo); }); });
+    connect(item, &TipoPlatoItem::deletePlatoPressed, this,
+            [this](model::Id tipo, model::Id plato) { setState([&] { menu.removePlato(tipo, plato); }); });
+    connect(item, &TipoPlatoItem::marksPressed, this, &MenusState::editMarksOf);
+    connect(item, &TipoPlatoItem::translationsPressed, this, &MenusState::editTranslationsOf);
     addPlato(item);
     m_completion->attach(item);
-    for (const Json &plato : tipo(i)["platos"])
+    for (const model::Plato &plato : tipo.platos)
         item->appendLine(plato, m_languages);
-    item->showTranslations(m_languages, tipo(i));
+    item->showTranslations(m_languages, tipo);
     return item;
 }
 
@@ -529,76 +561,49 @@ void MenusState::addPlato(TipoPlatoItem *item)
             [this](const QString &text) { setState([&] { nombrePlato = text; }); });
     connect(item->platoPrecio(), &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { precioPlato = text; }); });
-    connect(item, &TipoPlatoItem::addPlatoPressed, this, [this](int i) {
-        Json plato{{"nombre", toStd(nombrePlato)}, {"precio", toStd(precioPlato)}};
-        // a remembered dish brings its marks, as long as it is still the one chosen
-        if (const QStringList marks = m_completion->marksFor(nombrePlato); !marks.isEmpty())
-            allergens::setMarks(plato, marks);
-        // and its translations, those of languages not chosen now too
-        const QVariantMap translations = m_completion->translationsFor(nombrePlato);
-        for (auto it = translations.begin(); it != translations.end(); ++it)
-            languages::setTranslation(plato, it.key(), it.value().toString());
-        addPlatos(i, plato);
+    connect(item, &TipoPlatoItem::addPlatoPressed, this, [this, item](model::Id tipo) {
+        // a remembered dish brings its marks and translations, as long as it is still the one chosen
+        setState([&] { menu.addPlato(tipo, m_completion->platoFor(nombrePlato, precioPlato)); });
+        logMenu();
         const QString nombre = nombrePlato.trimmed();
-        a11y::say(m_items.at(size_t(i)), (nombre.isEmpty() ? QStringLiteral("Plato") : nombre) +
-                                             QStringLiteral(" añadido a ") +
-                                             m_items.at(size_t(i))->toldName());
+        a11y::say(item, (nombre.isEmpty() ? QStringLiteral("Plato") : nombre) +
+                            QStringLiteral(" añadido a ") + item->toldName());
     });
 }
 
 void MenusState::addTipoPlato(const QString &nombre)
 {
-    setState([&] {
-        Json &tipos = menu["tiposPlato"];
-        tipos.push_back(Json{{"nombre", toStd(nombre)}, {"platos", Json::array()}});
-        // a remembered dish type chosen brings its translations
-        const QVariantMap translations = m_completion->tipoTranslationsFor(nombre);
-        for (auto it = translations.begin(); it != translations.end(); ++it)
-            languages::setTranslation(tipos.back(), it.key(), it.value().toString());
-        m_listEdits.push_back({ListEdit::TipoAdded, int(tipos.size()) - 1});
-    });
+    // a remembered dish type chosen brings its translations
+    setState([&] { menu.addTipo(nombre, m_completion->tipoTranslationsFor(nombre)); });
 }
 
 void MenusState::addPlatos(int i, const Json &plato)
 {
-    if (i < 0 || size_t(i) >= menu["tiposPlato"].size())
+    const model::Id tipo = tipoAt(i);
+    std::optional<model::Plato> dish = model::platoFromRecord(plato);
+    if (!tipo || !dish)
         return;
-    setState([&] {
-        tipo(i)["platos"].push_back(plato);
-        m_listEdits.push_back({ListEdit::PlatoAdded, i});
-    });
+    setState([&] { menu.addPlato(tipo, std::move(*dish)); });
     logMenu();
 }
 
 void MenusState::delPlato(int i, int j)
 {
-    if (i < 0 || size_t(i) >= menu["tiposPlato"].size())
-        return;
-    Json &platos = tipo(i)["platos"];
-    if (j < 0 || size_t(j) >= platos.size())
-        return;
-    setState([&] {
-        platos.erase(size_t(j));
-        m_listEdits.push_back({ListEdit::PlatoRemoved, i, j});
-    });
+    if (const model::Id plato = platoAt(i, j))
+        setState([&] { menu.removePlato(tipoAt(i), plato); });
 }
 
 void MenusState::deltipoPlato(int i)
 {
-    Json &tipos = menu["tiposPlato"];
-    if (i < 0 || size_t(i) >= tipos.size())
-        return;
-    setState([&] {
-        tipos.erase(size_t(i));
-        m_listEdits.push_back({ListEdit::TipoRemoved, i});
-    });
+    if (const model::Id tipo = tipoAt(i))
+        setState([&] { menu.removeTipo(tipo); });
 }
 
 void MenusState::send()
 {
     setState([&] {
-        menu["fecha"] = "";
-        menu["idBar"] = jsonFromVariant(m_arguments.value(QStringLiteral("idbar")));
+        menu.setFecha(QString());
+        menu.setIdBar(jsonFromVariant(m_arguments.value(QStringLiteral("idbar"))));
         logMenu();
         setMensajePdfCreated(track(controller.getmenuPdf(menu)));
     });
@@ -616,7 +621,7 @@ void MenusState::setMensajePdfCreated(QFuture<Json> pending)
 
 void MenusState::refresh()
 {
-    const QString nombre = textMember(menu, "nombre");
+    const QString &nombre = menu.menu().nombre;
     if (m_title->text() != nombre)
         m_title->setText(nombre);
 
@@ -646,8 +651,8 @@ void MenusState::nameListControls()
 {
     // each item builds its names itself, only where they change: a key must not name every item
     QStringList nombres;
-    for (const Json &t : menu["tiposPlato"])
-        nombres << textMember(t, "nombre").trimmed();
+    for (const model::TipoPlato &t : menu.menu().tiposPlato)
+        nombres << t.nombre.trimmed();
     const QHash<QString, int> uses = a11y::nameUses(nombres);
     for (size_t i = 0; i < m_items.size() && qsizetype(i) < nombres.size(); ++i)
         m_items[i]->nameControls(nombres[qsizetype(i)], uses.value(nombres[qsizetype(i)]));
@@ -663,59 +668,74 @@ void MenusState::appendItem(int i)
 void MenusState::applyListEdit(const ListEdit &edit)
 {
     keepTipoForm(edit);
-    if (m_itemsPending > 0 && edit.i >= int(m_items.size())) {
-        // no item yet: it is built later from the record, which holds the change already
-        if (edit.kind == ListEdit::TipoAdded)
-            ++m_itemsPending;
-        else if (edit.kind == ListEdit::TipoRemoved)
-            --m_itemsPending;
-        return;
-    }
-    switch (edit.kind) {
-    case ListEdit::TipoAdded:
-        appendItem(edit.i);
-        break;
-    case ListEdit::TipoRemoved: {
-        TipoPlatoItem *gone = m_items.at(size_t(edit.i));
-        m_items.erase(m_items.begin() + edit.i);
-        for (size_t k = size_t(edit.i); k < m_items.size(); ++k)
+    if (edit.kind == ListEdit::TipoRemoved) {
+        TipoPlatoItem *gone = itemOf(edit.tipo);
+        if (!gone) {
+            // no item yet: it would have been built later from the model, which no longer holds it
+            if (m_itemsPending > 0)
+                --m_itemsPending;
+            return;
+        }
+        const auto at = std::find(m_items.begin(), m_items.end(), gone);
+        const size_t i = size_t(at - m_items.begin());
+        m_items.erase(at);
+        for (size_t k = i; k < m_items.size(); ++k)
             m_items[k]->setPosition(int(k));
         // the focus stays in the list: on the item that took its place, the one above, or the entry
         if (gone->isAncestorOf(QApplication::focusWidget())) {
-            QWidget *nearest =
-                m_items.empty() ? nullptr : m_items[std::min(size_t(edit.i), m_items.size() - 1)];
+            QWidget *nearest = m_items.empty() ? nullptr : m_items[std::min(i, m_items.size() - 1)];
             if (!nearest || !a11y::focusFirstControl(nearest))
                 m_tipoPlato->setFocus(Qt::OtherFocusReason);
         }
         menus::retire(gone);
-        break;
+        return;
     }
+    if (edit.kind == ListEdit::TipoAdded) {
+        // built now when every dish type before it is; otherwise later, from the model
+        const int i = menu.menu().indexOf(edit.tipo);
+        if (i < 0)
+            return;
+        if (m_itemsPending > 0 || size_t(i) != m_items.size())
+            ++m_itemsPending;
+        else
+            appendItem(i);
+        return;
+    }
+    TipoPlatoItem *item = itemOf(edit.tipo);
+    const model::TipoPlato *tipo = menu.menu().tipo(edit.tipo);
+    // an item not built yet is built from the model, which holds the change already
+    if (!item || !tipo)
+        return;
+    switch (edit.kind) {
     case ListEdit::TipoRenamed:
-        m_items.at(size_t(edit.i))->nameField()->showText(textMember(tipo(edit.i), "nombre"));
+        item->nameField()->showText(tipo->nombre);
         break;
     case ListEdit::PlatoAdded:
-        m_items.at(size_t(edit.i))->appendLine(tipo(edit.i)["platos"].back(), m_languages);
+        if (!tipo->platos.empty() && !item->lineOf(tipo->platos.back().id))
+            item->appendLine(tipo->platos.back(), m_languages);
         break;
     case ListEdit::PlatoRemoved:
-        m_items.at(size_t(edit.i))->removeLine(edit.j);
+        if (edit.j >= 0 && edit.j < item->lineCount())
+            item->removeLine(edit.j);
         break;
     case ListEdit::PlatoMarked:
-        m_items.at(size_t(edit.i))
-            ->line(edit.j)
-            ->showMarks(allergens::marksOf(tipo(edit.i)["platos"][size_t(edit.j)]));
+        if (const model::Plato *p = menu.menu().plato(edit.tipo, edit.plato); p && item->lineOf(edit.plato))
+            item->lineOf(edit.plato)->showMarks(p->alergenos());
         break;
     case ListEdit::TipoTranslated:
-        m_items.at(size_t(edit.i))->showTranslations(m_languages, tipo(edit.i));
+        item->showTranslations(m_languages, *tipo);
         break;
     case ListEdit::PlatoTranslated:
-        m_items.at(size_t(edit.i))
-            ->line(edit.j)
-            ->showTranslations(m_languages, tipo(edit.i)["platos"][size_t(edit.j)]);
+        if (const model::Plato *p = menu.menu().plato(edit.tipo, edit.plato); p && item->lineOf(edit.plato))
+            item->lineOf(edit.plato)->showTranslations(m_languages, p->traducciones());
+        break;
+    case ListEdit::TipoAdded:
+    case ListEdit::TipoRemoved:
         break;
     }
 }
 
-// The text forms follow the record, whose dish types may be ahead of their items; logMenu forms them
+// The text forms follow the model, whose dish types may be ahead of their items; logMenu forms them
 // all again if they ever fall out of step.
 void MenusState::keepTipoForm(const ListEdit &edit)
 {
@@ -725,9 +745,10 @@ void MenusState::keepTipoForm(const ListEdit &edit)
             m_tipoForms.erase(m_tipoForms.begin() + edit.i);
         return;
     }
-    if (i >= menu["tiposPlato"].size())
+    const model::TipoPlato *tipo = menu.menu().tipo(edit.tipo);
+    if (!tipo || edit.i < 0)
         return;
-    auto form = std::make_shared<const std::string>(textFormSafeUtf8(tipo(edit.i)));
+    auto form = std::make_shared<const std::string>(textFormSafeUtf8(model::toRecord(*tipo)));
     if (edit.kind == ListEdit::TipoAdded) {
         if (i == m_tipoForms.size())
             m_tipoForms.push_back(std::move(form));
@@ -738,15 +759,15 @@ void MenusState::keepTipoForm(const ListEdit &edit)
 
 void MenusState::logMenu()
 {
-    const Json &tipos = menu["tiposPlato"];
+    const auto &tipos = menu.menu().tiposPlato;
     // every change of the list comes through applyListEdit; should one ever not, form it all again
     if (m_tipoForms.size() != tipos.size()) {
         m_tipoForms.clear();
-        for (size_t i = 0; i < tipos.size(); ++i)
-            m_tipoForms.push_back(std::make_shared<const std::string>(textFormSafeUtf8(tipos[i])));
+        for (const model::TipoPlato &tipo : tipos)
+            m_tipoForms.push_back(
+                std::make_shared<const std::string>(textFormSafeUtf8(model::toRecord(tipo))));
     }
     // the record as it is now: the members around the list formed here, the list's pieces shared
-    applog::consoleComposed([around = textFormSafeAround(menu, "tiposPlato"), pieces = m_tipoForms] {
-        return joinTextForm(around, pieces);
-    });
+    applog::consoleComposed([around = textFormSafeAround(model::toRecordAround(menu.menu()), "tiposPlato"),
+                             pieces = m_tipoForms] { return joinTextForm(around, pieces); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu_model/menu.h"
 #include "pages/menus/menus_controller.h"
 #include "providers/menu_library.h"
 #include "utils/drop_down.h"
@@ -24,7 +25,6 @@ class QVBoxLayout;
 namespace menus {
 class AllergenPicker;
 class DishCompletion;
-class DishMarks;
 class IncludesRow;
 class KeptMenusRow;
 class LanguageChoice;
@@ -36,9 +36,10 @@ class TranslationFields;
 class TranslationsPopup;
 } // namespace menus
 
-// The menu composer of one bar, opened with {"idbar": the bar's _id}. The composer itself (the record,
-// its fields and dish-type list, sending) is here; the kept-menus row, the proposals, the allergen list and
-// the print row are classes of their own beside it.
+// The menu composer of one bar, opened with {"idbar": the bar's _id, "bar": its name, "provincia": its
+// province}; only `idbar` is sent. The composer itself (its fields and dish-type list over the menu
+// model, sending) is here; the kept-menus row, the proposals, the pop-ups and the print row are classes
+// of their own beside it.
 class Menus : public Screen
 {
 public:
@@ -52,6 +53,7 @@ public:
     explicit MenusState(QVariantMap arguments, ServiceClient client = ServiceClient());
     ~MenusState() override;
 
+    // The operations by position, as the list stands now.
     void addTipoPlato(const QString &nombre);
     void addPlatos(int i, const Json &plato);
     void delPlato(int i, int j);
@@ -59,6 +61,8 @@ public:
     void setMensajePdfCreated(QFuture<Json> pending);
     // Fills the composer with a kept menu as if it had been typed: name, price, dish types, dishes,
     // their allergen marks, the translations and what the price includes.
+    void useMenu(const model::Menu &saved);
+    // The same from a kept record; one not of a menu's shape is left alone.
     void useMenu(const Json &saved);
     // Opens the checkable allergen list of dish `j` of dish type `i`.
     void editMarks(int i, int j);
@@ -72,7 +76,9 @@ public:
     // message once it is written.
     void savePdf(const QString &path);
 
-    const Json &menuRecord() const { return menu; }
+    const model::MenuModel &menuModel() const { return menu; }
+    // The menu as the library keeps it and the console shows it.
+    Json menuRecord() const;
     const QString &mensajeText() const { return mensaje; }
 
     menus::MenuEdit *nombreField() const { return m_nombre; }
@@ -112,7 +118,8 @@ protected:
     void refresh() override;
 
 private:
-    // What a step changed in the dish-type list, so refresh touches only that.
+    // What a step changed in the dish-type list, so refresh touches only that. `i` is the dish type's
+    // position when the change was made (where it stood, for a removal).
     struct ListEdit
     {
         enum Kind {
@@ -126,7 +133,9 @@ private:
             PlatoTranslated
         } kind;
         int i;
-        int j = -1;
+        model::Id tipo = 0;
+        model::Id plato = 0;
+        int j = -1; // a removed dish's position
     };
 
     QWidget *mostrarMenu();
@@ -136,6 +145,16 @@ private:
     menus::MenuEdit *_editTipoPlato(int i);
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);
+    // The model's changes, queued for refresh.
+    void listenToMenu();
+    void queue(const ListEdit &edit) { m_listEdits.push_back(edit); }
+    // The item of dish type `tipo`; null while it is not built.
+    menus::TipoPlatoItem *itemOf(model::Id tipo) const;
+    // Positions as the list stands now; 0 for none.
+    model::Id tipoAt(int i) const;
+    model::Id platoAt(int i, int j) const;
+    void editMarksOf(model::Id tipo, model::Id plato);
+    void editTranslationsOf(model::Id tipo, model::Id plato);
     void applyListEdit(const ListEdit &edit);
     // Accessible names that tell the controls of one dish type from those of another.
     void nameListControls();
@@ -147,16 +166,12 @@ private:
     void keepTipoForm(const ListEdit &edit);
     void send();
     void publish();
-    void setMarks(int i, int j, const QStringList &marks);
     // The bar's page languages: kept with its menus, and a translation field or button for each.
     void choosePageLanguages(const PageLanguages &chosen);
     void showPageLanguages(const QStringList &codes);
-    // The translation into `code` of the menu (`i` -1), dish type `i` (`j` -1) or dish `j` of it.
-    void setTranslation(int i, int j, const QString &code, const QString &text);
     QString barName() const;
     void menuChanged();
     void saveDraft();
-    Json &tipo(int i) { return menu["tiposPlato"][size_t(i)]; }
 
     Widgets pieces;
     MenusController controller;
@@ -164,7 +179,7 @@ private:
     QString tipoPlato;
     QString nombrePlato;
     QString precioPlato;
-    Json menu = Json{{"nombre", ""}, {"tiposPlato", Json::array()}};
+    model::MenuModel menu;
 
     QVariantMap m_arguments;
     std::vector<ListEdit> m_listEdits;
@@ -175,20 +190,18 @@ private:
     // what this computer keeps of the bar's menus
     MenuLibrary m_library;
     QTimer m_draftTimer;
-    Json m_draftSaved;      // the record as last handed to the library
+    Json m_draftSaved;      // the menu's record as last handed to the library
     int m_itemsPending = 0; // dish types at the end of the record whose items are still to be built
     bool m_buildScheduled = false;
     menus::KeptMenusRow *m_reuseRow = nullptr;
     menus::PrintRow *m_printRow = nullptr;
     menus::DishCompletion *m_completion = nullptr;
-    menus::DishMarks *m_marks = nullptr;
+    menus::AllergenPicker *m_allergenPicker = nullptr;
     QStringList m_languages; // the page's languages, a translation field or button for each
     menus::LanguageChoice *m_languageChoice = nullptr;
     menus::TranslationFields *m_nombreTranslations = nullptr;
     menus::IncludesRow *m_includes = nullptr;
     menus::TranslationsPopup *m_translationsPopup = nullptr;
-    int m_translatingTipo = -1;
-    int m_translatingPlato = -1;
 
     menus::MenuEdit *m_nombre = nullptr;
     menus::MenuEdit *m_precio = nullptr;

@@ -1,6 +1,6 @@
 #include "pages/menus/page_texts.h"
 
-#include "pages/menus/languages.h"
+#include "menu_model/languages.h"
 
 #include <QTranslator>
 

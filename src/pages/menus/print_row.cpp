@@ -1,6 +1,6 @@
 #include "pages/menus/print_row.h"
 
-#include "pages/menus/menu_items.h"
+#include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_print.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
@@ -19,7 +19,7 @@
 
 namespace menus {
 
-PrintRow::PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar,
+PrintRow::PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, std::function<QString()> bar,
                    std::function<QStringList()> languages)
     : m_screen(screen), m_menu(std::move(menu)), m_bar(std::move(bar)), m_languages(std::move(languages))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/json.h"
+#include "menu_model/menu.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ public:
     // `menu`, `bar` and `languages` are asked at each press: the record, the bar's name and the
     // languages its page adds, as they are then. The preview and the file dialog open over `screen` and
     // close with it.
-    PrintRow(QWidget *screen, std::function<const Json &()> menu, std::function<QString()> bar,
+    PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, std::function<QString()> bar,
              std::function<QStringList()> languages);
 
     PieceButton *imprimirButton() const { return m_imprimir; }
@@ -38,7 +38,7 @@ signals:
 
 private:
     QWidget *m_screen;
-    std::function<const Json &()> m_menu;
+    std::function<const model::Menu &()> m_menu;
     std::function<QString()> m_bar;
     std::function<QStringList()> m_languages;
     PieceButton *m_imprimir = nullptr;

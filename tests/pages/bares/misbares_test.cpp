@@ -22,10 +22,11 @@ using bares_test::Account;
 
 namespace {
 
-const Json kBarA = {{"nombre", "Casa Pepe"}, {"tel", "947111222"}, {"address", "Plaza Mayor 2"},
+const Json kBarA = {{"nombre", "Casa Pepe"}, {"tel", "947111222"},    {"address", "Plaza Mayor 2"},
                     {"cp", "09001"},         {"provincia", "BURGOS"}, {"municipio", "Lerma"}};
 // no province chosen, so no provincia or municipio key
-const Json kBarB = {{"nombre", "El Rincón"}, {"tel", "975333444"}, {"address", "Calle Real 5"}, {"cp", "42001"}};
+const Json kBarB = {
+    {"nombre", "El Rincón"}, {"tel", "975333444"}, {"address", "Calle Real 5"}, {"cp", "42001"}};
 
 std::unique_ptr<MisbaresState> openScreen(ServiceClient client = ServiceClient())
 {
@@ -149,9 +150,10 @@ TEST(Misbares, EditFollowsTheSecondBarAndTheListFollowsTheTyping)
     QTest::keyClicks(s->editField("address")->edit(), " bis");
     ASSERT_TRUE(waitForMessage(*s, "Bar actualizado"));
     ASSERT_FALSE(log.console().isEmpty());
-    EXPECT_TRUE(log.console().first().startsWith("misbares 143: {_id: " + textMember(b, "_id") +
-                                                 ", nombre: El Rincón II, tel: 975333444, address: Calle Real 5, "
-                                                 "cp: 420019"))
+    EXPECT_TRUE(
+        log.console().first().startsWith("misbares 143: {_id: " + textMember(b, "_id") +
+                                         ", nombre: El Rincón II, tel: 975333444, address: Calle Real 5, "
+                                         "cp: 420019"))
         << log.console().first().toStdString();
     const Json stored = account.storedBars();
     ASSERT_EQ(stored.size(), 2u);
@@ -221,11 +223,11 @@ TEST(Misbares, CrearMenuOpensMenusWithTheItemsId)
     QTest::mouseClick(s->items()[1].editar, Qt::LeftButton);
     QTest::mouseClick(s->items()[0].crearMenu, Qt::LeftButton);
     EXPECT_EQ(nav.top()->objectName(), "menus");
-    EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")}}));
-    // the composer is heard by the bar's name, which travels beside the route
-    EXPECT_EQ(barNameOf(textMember(a, "_id")), textMember(a, "nombre").trimmed());
-    // and by its province, from which it suggests a language for the printed menu
-    EXPECT_EQ(barProvinceOf(textMember(a, "_id")), textMember(a, "provincia"));
+    // the composer is heard by the bar's name, and suggests a language for the printed menu from its
+    // province; only the id is sent
+    EXPECT_EQ(MenusRecorder::arguments, QVariantMap({{"idbar", textMember(a, "_id")},
+                                                     {"bar", textMember(a, "nombre").trimmed()},
+                                                     {"provincia", textMember(a, "provincia")}}));
     // covered, and its calls are over: the list screen is freed
     EXPECT_TRUE(QTest::qWaitFor([&] { return nav.count() == 1; }, 5000));
 }

@@ -1,8 +1,9 @@
 // Dishes remembered from the bar's kept menus, and the allergen marks of each dish: driven through the
 // composer's widgets against a scripted service, with the library in the run's own test data folder.
 #include "pages/menus/allergen_picker.h"
+#include "pages/menus/composer_fixture.h"
 #include "pages/menus/dish_memory.h"
-#include "pages/menus/library_fixture.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "providers/menu_library.h"
@@ -98,11 +99,9 @@ MenuShelf shelfOf(const QString &idBar)
     return shelf.result();
 }
 
-class DishesRemembered : public LibraryFixture
+class DishesRemembered : public ComposerFixture
 {
 protected:
-    void TearDown() override { m_state.reset(); }
-
     // A bar with two sent menus and a newer draft: the draft's "Merluza a la plancha" is the one of
     // last time (14, gluten and fish), the older sent one's (12, fish) is not.
     static void keepThreeMenus(const QString &idBar)
@@ -110,18 +109,19 @@ protected:
         const MenuLibrary library{Json(toStd(idBar))};
         const QDateTime now = QDateTime::currentDateTimeUtc();
         library.addSent(
-            carta("Lunes", {{"Primeros", Json::array({plato("Sopa castellana", "5", {"Gluten"})})},
-                            {"Segundos", Json::array({plato("Merluza a la plancha", "12", {"Pescado"})})}}),
+            menuOf(carta("Lunes",
+                         {{"Primeros", Json::array({plato("Sopa castellana", "5", {"Gluten"})})},
+                          {"Segundos", Json::array({plato("Merluza a la plancha", "12", {"Pescado"})})}})),
             now.addDays(-2));
         library.addSent(
-            carta("Martes", {{"Segundos",
-                              Json::array({plato("Merluza en salsa verde", "13", {"Pescado", "Moluscos"})})},
-                             {"Postres", Json::array({plato("Flan", "3", {"Huevos", "Lácteos"})})}}),
+            menuOf(carta("Martes", {{"Segundos", Json::array({plato("Merluza en salsa verde", "13",
+                                                                    {"Pescado", "Moluscos"})})},
+                                    {"Postres", Json::array({plato("Flan", "3", {"Huevos", "Lácteos"})})}})),
             now.addDays(-1));
         library.saveDraft(
-            carta("Miércoles",
-                  {{"Primeros", Json::array({plato("Ensalada mixta", "4")})},
-                   {"Segundos", Json::array({plato("Merluza a la plancha", "14", {"Pescado", "Gluten"})})}}),
+            menuOf(carta("Miércoles", {{"Primeros", Json::array({plato("Ensalada mixta", "4")})},
+                                       {"Segundos", Json::array({plato("Merluza a la plancha", "14",
+                                                                       {"Pescado", "Gluten"})})}})),
             now);
         MenuLibrary::finishWrites();
     }
@@ -129,20 +129,7 @@ protected:
     // Opens the composer of `idBar`, once its kept menus have arrived unless `keptRead` is false.
     MenusState *open(const QString &idBar, bool keptRead = true)
     {
-        m_state.reset();
-        m_state = std::make_unique<MenusState>(
-            QVariantMap{{QStringLiteral("idbar"), idBar}},
-            ServiceClient(SessionStore::instance(), QString::fromLatin1(m_server.baseUrl())));
-        m_state->resize(560, 760);
-        m_state->show();
-        m_state->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
-        if (!keptRead)
-            return m_state.get();
-        const QFuture<MenuShelf> after = MenuLibrary(Json(toStd(idBar))).read();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 10000));
-        QCoreApplication::processEvents();
-        return m_state.get();
+        return ComposerFixture::open(idBar, {}, keptRead);
     }
     TipoPlatoItem *addTipo(const QString &nombre)
     {
@@ -175,18 +162,6 @@ protected:
         // the window's focus goes back to the button (offscreen, the window itself may stay inactive)
         EXPECT_EQ(m_state->focusWidget(), button);
     }
-    // The body as text, so a difference reads in a failure.
-    QString sendAndTakeBody()
-    {
-        const size_t before = m_server.received().size();
-        const QString reply = QStringLiteral("recibido %1").arg(before + 1);
-        click(m_state->sendButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_state->mensajeText() == reply; }, 10000));
-        EXPECT_EQ(m_server.received().size(), before + 1);
-        return QString::fromUtf8(m_server.received().back().body);
-    }
-
-    std::unique_ptr<MenusState> m_state;
 };
 
 TEST_F(DishesRemembered, TypedTextProposesKeptNamesAnywhereIgnoringCaseAndAccentsNewestFirst)
@@ -275,6 +250,30 @@ TEST_F(DishesRemembered, ChoosingFillsNameLastPriceAndMarksByKeyboard)
     EXPECT_EQ(s->menuRecord()["tiposPlato"][0]["platos"][1].dump(),
               R"({"nombre":"Merluza rebozada","precio":"14"})");
     EXPECT_EQ(item->line(1)->marks(), nullptr);
+}
+
+// A clock that ran ahead and was put right: the menu kept after the correction is the latest, whatever
+// its stamp says, and its dish is the one proposed.
+TEST_F(DishesRemembered, AfterAClockCorrectionTheMenuKeptLastIsProposed)
+{
+    const MenuLibrary library{Json("bar-reloj")};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    library.addSent(
+        menuOf(
+            carta("Ayer", {{"Segundos", Json::array({plato("Merluza a la plancha", "12", {"Pescado"})})}})),
+        now.addDays(2));
+    library.saveDraft(
+        menuOf(carta("Hoy", {{"Segundos", Json::array({plato("Merluza a la plancha", "14", {"Gluten"})})}})),
+        now);
+    MenusState *s = open("bar-reloj");
+    TipoPlatoItem *item = addTipo("Segundos");
+    type(item->platoNombre(), "merl");
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Down);
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Return);
+    EXPECT_EQ(item->platoPrecio()->text(), "14");
+    click(item->addPlatoButton());
+    EXPECT_EQ(s->menuRecord()["tiposPlato"][0]["platos"][0].dump(),
+              R"({"nombre":"Merluza a la plancha","precio":"14","alergenos":["Gluten"]})");
 }
 
 // Qt hands a completer to a field only as the focus comes in: with the kept menus arriving while the
@@ -415,13 +414,13 @@ TEST_F(DishesRemembered, MarksAreKeptInTheDraftAndTheSentMenusButNeverSent)
     // the sent menu keeps them, and so does the draft
     MenuShelf shelf = shelfOf("bar-m");
     ASSERT_FALSE(shelf.sent.empty());
-    EXPECT_EQ(shelf.sent.front().menu["tiposPlato"][0]["platos"][0]["alergenos"].dump(),
+    EXPECT_EQ(model::toRecord(shelf.sent.front().menu)["tiposPlato"][0]["platos"][0]["alergenos"].dump(),
               R"(["Gluten","Apio"])");
     mark(item, 1, {"Huevos"});
     const Json composed = s->menuRecord();
     s = open("bar-m"); // closing keeps the draft
     shelf = shelfOf("bar-m");
-    EXPECT_EQ(shelf.draft["tiposPlato"].dump(), composed["tiposPlato"].dump());
+    EXPECT_EQ(recordOf(shelf.draft)["tiposPlato"].dump(), composed["tiposPlato"].dump());
 
     // both come back with the menu used again
     click(s->recuperarButton());

@@ -2,6 +2,7 @@
 
 // The menu library in the run's own test data folder, emptied before each test, and a scripted service
 // whose replies are numbered ("recibido 1", "recibido 2", ...), so a test can wait for each send's.
+#include "menu_records.h"
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 

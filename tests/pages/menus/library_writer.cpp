@@ -18,7 +18,9 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     const MenuLibrary library(Json(toStd(args[3])));
     auto menu = [](const QString &nombre) {
-        return Json{{"nombre", toStd(nombre)}, {"tiposPlato", Json::array()}};
+        model::Menu m;
+        m.nombre = nombre;
+        return m;
     };
     for (int n = 0; n < args[5].toInt(); ++n) {
         for (int draft = 0; draft < 20; ++draft) {

@@ -2,14 +2,14 @@
 // (with the province's suggestion) and the translations of the menu's name, dish types and dishes,
 // driven by keyboard through the composer against a scripted service, with the library in the run's
 // own test data folder.
+#include "pages/menus/composer_fixture.h"
 #include "pages/menus/dish_memory.h"
 #include "pages/menus/includes_row.h"
 #include "pages/menus/language_choice.h"
-#include "pages/menus/library_fixture.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
-#include "providers/bares_provider.h"
 #include "providers/menu_library.h"
 #include "support/typing.h"
 #include "utils/icons.h"
@@ -43,24 +43,13 @@ MenuShelf shelfOf(const QString &idBar)
     return shelf.result();
 }
 
-class MenuLanguages : public LibraryFixture
+class MenuLanguages : public ComposerFixture
 {
 protected:
-    void TearDown() override { m_state.reset(); }
-
     MenusState *open(const QString &idBar, const QString &provincia = {})
     {
-        m_state.reset();
-        noteBarProvince(idBar, provincia);
-        m_state = std::make_unique<MenusState>(
-            QVariantMap{{QStringLiteral("idbar"), idBar}},
-            ServiceClient(SessionStore::instance(), QString::fromLatin1(m_server.baseUrl())));
+        ComposerFixture::open(idBar, {{QStringLiteral("provincia"), provincia}});
         m_state->resize(640, 760);
-        m_state->show();
-        m_state->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
-        shelfOf(idBar); // every library operation asked so far is done
-        QCoreApplication::processEvents();
         return m_state.get();
     }
     // A press by keyboard: the focus on the control, then Space.
@@ -93,17 +82,6 @@ protected:
         EXPECT_FALSE(popup->isVisible());
         EXPECT_EQ(m_state->focusWidget(), button);
     }
-    QString sendAndTakeBody()
-    {
-        const size_t before = m_server.received().size();
-        const QString reply = QStringLiteral("recibido %1").arg(before + 1);
-        click(m_state->sendButton());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_state->mensajeText() == reply; }, 10000));
-        EXPECT_EQ(m_server.received().size(), before + 1);
-        return QString::fromUtf8(m_server.received().back().body);
-    }
-
-    std::unique_ptr<MenusState> m_state;
 };
 
 TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
@@ -184,7 +162,7 @@ TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
     // kept in the sent menu and in the draft, with the bar's languages
     MenuShelf shelf = shelfOf("bar-g");
     ASSERT_EQ(shelf.sent.size(), 2u);
-    EXPECT_EQ(shelf.sent.front().menu.dump(), composed.dump());
+    EXPECT_EQ(model::toRecord(shelf.sent.front().menu).dump(), composed.dump());
     EXPECT_EQ(shelf.languages, PageLanguages({{"ca", "en"}, ""}));
     s->nombreField()->setFocus();
     QTest::keyClick(s->nombreField(), Qt::Key_Exclam); // a draft newer than the sent menu
@@ -264,8 +242,8 @@ TEST_F(MenuLanguages, ARememberedDishOrDishTypeBringsItsTranslations)
     const MenuLibrary library{Json("bar-r")};
     library.setLanguages({{"ca"}, ""});
     library.addSent(
-        Json::parse(
-            R"({"nombre":"Lunes","tiposPlato":[{"nombre":"Segundos","traducciones":{"ca":"Segons"},"platos":[{"nombre":"Merluza a la plancha","precio":"14","traducciones":{"ca":"Lluç a la planxa","en":"Grilled hake"}}]}]})"),
+        menuOf(Json::parse(
+            R"({"nombre":"Lunes","tiposPlato":[{"nombre":"Segundos","traducciones":{"ca":"Segons"},"platos":[{"nombre":"Merluza a la plancha","precio":"14","traducciones":{"ca":"Lluç a la planxa","en":"Grilled hake"}}]}]})")),
         QDateTime::currentDateTimeUtc());
     MenuLibrary::finishWrites();
 

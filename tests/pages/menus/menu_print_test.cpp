@@ -1,13 +1,12 @@
 // The menu printed here: the PDF read back with poppler's tools, the file name, and the composer's two
 // buttons, of which "IMPRIMIR" loads the print module only then.
+#include "menu_model/languages.h"
+#include "menu_records.h"
 #include "my_app.h"
-#include "pages/menus/languages.h"
-#include "pages/menus/menu_includes.h"
-#include "pages/menus/menu_items.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
 #include "pages/menus/page_texts.h"
-#include "providers/bares_provider.h"
 #include "support/printing.h"
 #include "support/typing.h"
 #include "utils/screen_frame.h"
@@ -92,7 +91,7 @@ protected:
     QString write(const Json &menu, const QString &bar, const QStringList &languages = {})
     {
         const QString path = m_dir.filePath(QStringLiteral("menu.pdf"));
-        EXPECT_EQ(menus::writeMenuPdf(menu, bar, path, languages), QString());
+        EXPECT_EQ(menus::writeMenuPdf(menuOf(menu), bar, path, languages), QString());
         return path;
     }
     QTemporaryDir m_dir;
@@ -224,17 +223,14 @@ TEST(MenuPrintTexts, WhatAMenuIncludesReadsAsASentenceInEachLanguage)
 Json bilingualMenu()
 {
     Json menu = smallMenu();
-    includes::set(menu, {QStringLiteral("pan"), QStringLiteral("bebida"), QStringLiteral("postre")});
-    languages::setTranslation(menu, QStringLiteral("ca"), QStringLiteral("Menú del dia"));
-    languages::setTranslation(menu, QStringLiteral("en"), QStringLiteral("Set menu"));
+    menu["incluye"] = {"pan", "bebida", "postre"};
+    menu["traducciones"] = {{"ca", "Menú del dia"}, {"en", "Set menu"}};
     Json &primeros = menu["tiposPlato"][0];
-    languages::setTranslation(primeros, QStringLiteral("ca"), QStringLiteral("Primers"));
-    languages::setTranslation(primeros, QStringLiteral("en"), QStringLiteral("Starters"));
+    primeros["traducciones"] = {{"ca", "Primers"}, {"en", "Starters"}};
     // only the English of the soup: its Catalan line is left out, not printed empty
-    languages::setTranslation(primeros["platos"][0], QStringLiteral("en"), QStringLiteral("Castilian soup"));
+    primeros["platos"][0]["traducciones"] = {{"en", "Castilian soup"}};
     Json &merluza = menu["tiposPlato"][1]["platos"][0];
-    languages::setTranslation(merluza, QStringLiteral("ca"), QStringLiteral("Lluç a la planxa"));
-    languages::setTranslation(merluza, QStringLiteral("en"), QStringLiteral("Grilled hake"));
+    merluza["traducciones"] = {{"ca", "Lluç a la planxa"}, {"en", "Grilled hake"}};
     merluza["precio"] = "12.5";
     return menu;
 }
@@ -365,7 +361,10 @@ TEST(MenuPrintFile, TheFileNameHoldsTheBarAndTheDate)
         {"", "2026-12-17", "menu-2026-12-17.pdf"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(menus::pdfFileName(c.bar, Json{{"nombre", "x"}, {"fecha", c.fecha}}, today), c.name)
+        EXPECT_EQ(menus::pdfFileName(
+                      c.bar, menuOf(Json{{"nombre", "x"}, {"tiposPlato", Json::array()}, {"fecha", c.fecha}}),
+                      today),
+                  c.name)
             << c.bar.toStdString();
 }
 
@@ -373,8 +372,8 @@ TEST(MenuPrintScreen, TheButtonsSavePickAFileAndOpenThePreview)
 {
     QStandardPaths::setTestModeEnabled(true);
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    noteBarName(QStringLiteral("b-print"), QStringLiteral("Bar Tito"));
-    MenusState s(QVariantMap{{QStringLiteral("idbar"), QStringLiteral("b-print")}});
+    MenusState s(QVariantMap{{QStringLiteral("idbar"), QStringLiteral("b-print")},
+                             {QStringLiteral("bar"), QStringLiteral("Bar Tito")}});
     s.resize(560, 760);
     s.show();
     testsupport::type(s.nombreField(), QStringLiteral("Carta"));

@@ -1,6 +1,7 @@
 // Menus kept on this computer: the composer's draft and the sent menus, driven through the composer's
 // widgets against a scripted service, with the files in the run's own test data folder.
-#include "pages/menus/library_fixture.h"
+#include "pages/menus/composer_fixture.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "providers/menu_library.h"
@@ -60,29 +61,9 @@ QStringList comboItems(QComboBox *combo)
     return out;
 }
 
-class MenuLibraryScreen : public LibraryFixture
+class MenuLibraryScreen : public ComposerFixture
 {
 protected:
-    void TearDown() override { m_state.reset(); }
-
-    MenusState *open(const QString &idBar)
-    {
-        m_state.reset(); // the screen before goes away first, as when it is closed
-        m_state = std::make_unique<MenusState>(
-            QVariantMap{{QStringLiteral("idbar"), idBar}},
-            ServiceClient(SessionStore::instance(), QString::fromLatin1(m_server.baseUrl())));
-        m_state->resize(560, 760);
-        m_state->show();
-        settleLibrary(idBar);
-        return m_state.get();
-    }
-    // Every library operation asked so far is done, and what it gave the screen has been applied.
-    static void settleLibrary(const QString &idBar)
-    {
-        const QFuture<MenuShelf> after = MenuLibrary(Json(toStd(idBar))).read();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return after.isFinished(); }, 10000));
-        QCoreApplication::processEvents();
-    }
     // Presses `button` and waits for the service's reply to reach the screen.
     void sendWith(QAbstractButton *button)
     {
@@ -106,8 +87,6 @@ protected:
             }
         }
     }
-
-    std::unique_ptr<MenusState> m_state;
 };
 
 TEST_F(MenuLibraryScreen, TheDraftSurvivesClosingAndComesBackForItsOwnBarOnly)
@@ -332,15 +311,15 @@ TEST(MenuLibraryFiles, PageLanguagesAreKeptBesideTheMenus)
     QFile::remove(library.path());
     const Json menu = {{"nombre", "Carta"}, {"tiposPlato", Json::array()}};
     library.setLanguages({{"ca", "en"}, "ca"});
-    library.saveDraft(menu, QDateTime::currentDateTimeUtc());
-    library.addSent(menu, QDateTime::currentDateTimeUtc());
+    library.saveDraft(menuOf(menu), QDateTime::currentDateTimeUtc());
+    library.addSent(menuOf(menu), QDateTime::currentDateTimeUtc());
     MenuShelf shelf = shelfOf(library);
     EXPECT_EQ(shelf.languages, PageLanguages({{"ca", "en"}, "ca"}));
     EXPECT_EQ(shelf.sent.size(), 1u);
     library.setLanguages({});
     shelf = shelfOf(library);
     EXPECT_EQ(shelf.languages, PageLanguages());
-    EXPECT_FALSE(shelf.draft.is_null());
+    EXPECT_TRUE(shelf.draft.has_value());
     EXPECT_FALSE(fileBytes(library.path()).contains("idiomas")); // nothing chosen, nothing written
 
     for (const QByteArray idiomas :
@@ -380,16 +359,18 @@ TEST(MenuLibraryFiles, TwoProcessesWritingOneBarsFileKeepBothMenus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.isFinished(); }, 10000));
     QStringList sent;
     for (const SentMenu &m : read.result().sent)
-        sent << textMember(m.menu, "nombre");
+        sent << m.menu.nombre;
     sent.sort();
     EXPECT_EQ(sent, QStringList({"Ana 0", "Ana 1", "Ana 2", "Ana 3", "Ana 4", "Eva 0", "Eva 1", "Eva 2",
                                  "Eva 3", "Eva 4"}));
-    EXPECT_FALSE(read.result().draft.is_null());
+    EXPECT_TRUE(read.result().draft.has_value());
 }
 
-Json plainMenu(const char *nombre)
+model::Menu plainMenu(const char *nombre)
 {
-    return Json{{"nombre", nombre}, {"tiposPlato", Json::array()}};
+    model::Menu menu;
+    menu.nombre = QString::fromUtf8(nombre);
+    return menu;
 }
 
 MenuShelf shelfOf(const MenuLibrary &library)
@@ -413,13 +394,13 @@ TEST(MenuLibraryFiles, TheLatestSaveCountsWhateverTheClockSaid)
     library.saveDraft(plainMenu("adelantado"), ahead);
     library.saveDraft(plainMenu("corregido"), now);
     MenuShelf shelf = shelfOf(library);
-    EXPECT_EQ(textMember(shelf.draft, "nombre"), QStringLiteral("corregido"));
+    EXPECT_EQ(shelf.draft->nombre, QStringLiteral("corregido"));
     EXPECT_EQ(shelf.draftSavedAt.toMSecsSinceEpoch(), now.toMSecsSinceEpoch());
 
     library.addSent(plainMenu("enviado"), ahead);
     library.saveDraft(plainMenu("después"), now);
     shelf = shelfOf(library);
-    EXPECT_EQ(textMember(shelf.draft, "nombre"), QStringLiteral("después"));
+    EXPECT_EQ(shelf.draft->nombre, QStringLiteral("después"));
     EXPECT_TRUE(shelf.offersDraft());
 }
 
@@ -450,7 +431,7 @@ TEST(MenuLibraryFiles, AtQuitAChangeWaitingForItsRetryIsWrittenOrNamed)
         EXPECT_TRUE(lines.front().endsWith("written again later")) << lines.front().toStdString();
         if (putRight) {
             EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-            EXPECT_EQ(textMember(shelfOf(library).draft, "nombre"), QStringLiteral("último"));
+            EXPECT_EQ(shelfOf(library).draft->nombre, QStringLiteral("último"));
         } else {
             ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
             EXPECT_TRUE(lines.back().startsWith("menu library: the draft of bar al-cerrar could not be kept"))

@@ -1,6 +1,8 @@
 // The menu composer driven through its widgets: editing, then sending and publishing against the
 // stand-in service and against a scripted server for replies the stand-in never gives.
 #include "my_app.h"
+#include "pages/menus/composer_fixture.h"
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
 #include "providers/session_store.h"
@@ -29,7 +31,6 @@
 
 using menus::MenuEdit;
 using menus::TipoPlatoItem;
-
 
 namespace {
 
@@ -67,8 +68,10 @@ private:
         const QByteArray body = m_replies.size() > 1 ? m_replies.front() : m_replies.back();
         if (m_replies.size() > 1)
             m_replies.pop_front();
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\n"
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\n"
+            "Content-Length: " +
+            QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -78,8 +81,14 @@ private:
     QList<QByteArray> m_bodies;
 };
 
-void type(QWidget *w, const QString &text) { QTest::keyClicks(w, text); }
-void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+void type(QWidget *w, const QString &text)
+{
+    QTest::keyClicks(w, text);
+}
+void click(QAbstractButton *b)
+{
+    QTest::mouseClick(b, Qt::LeftButton);
+}
 
 QStringList nombres(const Json &list)
 {
@@ -130,18 +139,19 @@ int hintInkHeight(QWidget *field)
     return top < 0 ? 0 : bottom - top + 1;
 }
 
-class MenusScreen : public ::testing::Test
+class MenusScreen : public ComposerFixture
 {
 protected:
-    void SetUp() override { testsupport::StandIn::shared(); }
+    void SetUp() override
+    {
+        ComposerFixture::SetUp();
+        testsupport::StandIn::shared();
+    }
 
     MenusState *open(const QVariantMap &arguments = {}, const QString &baseUrl = {})
     {
-        m_state = baseUrl.isEmpty()
-                      ? std::make_unique<MenusState>(arguments)
-                      : std::make_unique<MenusState>(arguments, ServiceClient(SessionStore::instance(), baseUrl));
-        showActive(m_state.get());
-        return m_state.get();
+        return openWith(arguments, baseUrl.isEmpty() ? ServiceClient()
+                                                     : ServiceClient(SessionStore::instance(), baseUrl));
     }
     static void showActive(QWidget *w)
     {
@@ -169,8 +179,6 @@ protected:
         }
         click(m_state->item(addedAt)->addPlatoButton());
     }
-
-    std::unique_ptr<MenusState> m_state;
 };
 
 TEST_F(MenusScreen, AddingTakesTheEntryFieldsAsTheyStand)
@@ -223,7 +231,7 @@ TEST_F(MenusScreen, AddingTakesTheEntryFieldsAsTheyStand)
     ASSERT_EQ(log.console().size(), 3);
     EXPECT_EQ(log.console().last(), textForm(expected));
     EXPECT_EQ(log.console().first(), "{nombre: , tiposPlato: [{nombre: , platos: [{nombre: , precio: }]}, "
-                                      "{nombre: Primeros, platos: []}, {nombre: Primeros, platos: []}]}");
+                                     "{nombre: Primeros, platos: []}, {nombre: Primeros, platos: []}]}");
 }
 
 TEST_F(MenusScreen, AfterDeletingTheFirstTypeEachControlActsOnWhatStandsBesideIt)
@@ -273,7 +281,8 @@ TEST_F(MenusScreen, AfterDeletingTheFirstTypeEachControlActsOnWhatStandsBesideIt
     click(s->item(1)->line(0)->borrar());
     EXPECT_EQ(lineTexts(s->item(1)), QStringList({" Flan| 3"}));
     click(s->item(0)->borrar());
-    EXPECT_EQ(s->menuRecord()["tiposPlato"].dump(), R"([{"nombre":"Segundos","platos":[{"nombre":"Flan","precio":"3"}]}])");
+    EXPECT_EQ(s->menuRecord()["tiposPlato"].dump(),
+              R"([{"nombre":"Segundos","platos":[{"nombre":"Flan","precio":"3"}]}])");
     EXPECT_EQ(s->item(0)->nameField()->text(), "Segundos");
 }
 
@@ -325,9 +334,9 @@ TEST_F(MenusScreen, TypingKeepsFocusCursorWidgetsAndScroll)
     ASSERT_GT(scroll, 0);
 
     const std::vector<std::pair<const char *, MenuEdit *>> fields = {
-        {"menu name", s->nombreField()},     {"menu price", s->precioField()},
+        {"menu name", s->nombreField()},          {"menu price", s->precioField()},
         {"dish-type entry", s->tipoPlatoField()}, {"date", s->fechaField()},
-        {"dish-type name", item->nameField()}, {"dish name", item->platoNombre()},
+        {"dish-type name", item->nameField()},    {"dish name", item->platoNombre()},
         {"dish price", item->platoPrecio()},
     };
     for (auto [what, field] : fields) {
@@ -351,7 +360,8 @@ TEST_F(MenusScreen, TypingKeepsFocusCursorWidgetsAndScroll)
 
 TEST_F(MenusScreen, RepliesShowTheMessageAndBringAFreshDateRow)
 {
-    ScriptedService service({R"({"status":"success","mensaje":"Enviado"})", R"({"status":"success","mensaje":""})",
+    ScriptedService service({R"({"status":"success","mensaje":"Enviado"})",
+                             R"({"status":"success","mensaje":""})",
                              R"({"status":"error","mensaje":"Sin permiso"})", "esto no es JSON"});
     MenusState *s = open({}, service.baseUrl()); // opened without idbar
     testsupport::LogCapture log;
@@ -381,14 +391,17 @@ TEST_F(MenusScreen, RepliesShowTheMessageAndBringAFreshDateRow)
     type(s->precioField(), "12");
     click(s->sendButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->dateRow()->isVisible(); }, 10000));
-    EXPECT_EQ(service.bodies().value(2), R"({"nombre":"","tiposPlato":[],"fecha":"","idBar":null,"precio":"12"})");
+    EXPECT_EQ(service.bodies().value(2),
+              R"({"nombre":"","tiposPlato":[],"fecha":"","idBar":null,"precio":"12"})");
     EXPECT_EQ(s->messageLabel()->text(), "Sin permiso ");
     EXPECT_EQ(s->fechaField()->text(), "");
 
     // a reply that is not JSON only writes the console; the screen keeps what it shows
     log.clear();
     click(s->publicarButton());
-    const auto failed = [&] { return log.console().filter(QRegularExpression("^service call /getPdf failed")).size(); };
+    const auto failed = [&] {
+        return log.console().filter(QRegularExpression("^service call /getPdf failed")).size();
+    };
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed() == 1; }, 10000));
     QTest::qWait(50);
     EXPECT_FALSE(log.console().contains("controller: "));
@@ -407,8 +420,12 @@ TEST_F(MenusScreen, ComposeSendAndPublishAgainstTheService)
         SessionStore::instance().saveLogin(token, user, SessionStore::instance().generation());
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 10000));
     const Json bar = service.post(QStringLiteral("/registrobar"),
-                                  Json{{"nombre", "Bar Pepe"}, {"tel", "915550000"}, {"address", "Calle Mayor 1"},
-                                       {"cp", "28013"}, {"provincia", "Madrid"}, {"municipio", "Madrid"},
+                                  Json{{"nombre", "Bar Pepe"},
+                                       {"tel", "915550000"},
+                                       {"address", "Calle Mayor 1"},
+                                       {"cp", "28013"},
+                                       {"provincia", "Madrid"},
+                                       {"municipio", "Madrid"},
                                        {"iduser", user["_id"]}},
                                   token);
     const QString idBar = textMember(bar["bares"][0], "_id");
@@ -485,8 +502,9 @@ TEST_F(MenusScreen, ComposeSendAndPublishAgainstTheService)
     ASSERT_TRUE(extract.waitForFinished(10000));
     const QString text = QString::fromUtf8(extract.readAllStandardOutput());
     for (const char *expected : {"Menu del dia", "Primeros", "Sopa castellana", "Ensalada mixta", "Segundos",
-                                    "Merluza a la plancha", "Postres", "Flan casero", "Fruta"})
-        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << " is not in the PDF:\n" << text.toStdString();
+                                 "Merluza a la plancha", "Postres", "Flan casero", "Fruta"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << " is not in the PDF:\n"
+                                                            << text.toStdString();
 }
 
 } // namespace

@@ -1,22 +1,14 @@
 #pragma once
 
-#include "utils/json.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
-// The languages a bar's printed menu may add to Spanish, and where a record keeps its translations.
-// All of it stays on this computer: the service's records never carry a translation.
-//
-// A menu, a dish type and a dish keep their translations in the member `traducciones`, an object from
-// a language's code to the text ({"ca": "Lluç a la planxa", "en": "Grilled hake"}); a record with none
-// has no such member. The languages chosen for a bar's page (at most kMaxChosen, in the order chosen)
-// are kept with the bar's menus.
+// The languages a bar's printed menu may add to Spanish. The languages chosen for a bar's page (at most
+// kMaxChosen, in the order chosen) are kept with the bar's menus, on this computer only.
 namespace languages {
 
-inline constexpr const char *kTranslationsKey = "traducciones";
 inline constexpr int kMaxChosen = 2;
 
 struct Language
@@ -36,10 +28,5 @@ QStringList chosenOf(const QStringList &codes);
 // Valencian Community: "ca"; Galicia: "gl"; the Basque Country and Navarre: "eu"); empty elsewhere.
 // `provincia` is a province's name as the province table spells it.
 QString suggestedFor(const QString &provincia);
-
-// The record's translation into `code`; empty when it has none.
-QString translationOf(const Json &record, const QString &code);
-// Sets it; an empty text removes it, and the member goes once it holds none.
-void setTranslation(Json &record, const QString &code, const QString &text);
 
 } // namespace languages

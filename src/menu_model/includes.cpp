@@ -1,6 +1,8 @@
-#include "pages/menus/menu_includes.h"
+#include "menu_model/includes.h"
 
-#include "pages/menus/menu_record.h"
+#include "menu_model/fixed_list.h"
+
+#include <QtGlobal>
 
 namespace includes {
 
@@ -14,14 +16,9 @@ const QStringList &all()
     return items;
 }
 
-QStringList of(const Json &menu)
+QStringList known(const QStringList &items)
 {
-    return menus::knownTexts(menu, kIncludesKey, all());
-}
-
-void set(Json &menu, const QStringList &items)
-{
-    menus::setKnownTexts(menu, kIncludesKey, all(), items);
+    return keptOf(all(), items);
 }
 
 } // namespace includes

@@ -1,8 +1,6 @@
-#include "pages/menus/allergens.h"
+#include "menu_model/allergens.h"
 
-#include "pages/menus/menu_record.h"
-#include "providers/menu_members.h"
-
+#include "menu_model/fixed_list.h"
 
 namespace allergens {
 
@@ -28,7 +26,6 @@ const std::array<Allergen, 14> &all()
     return list;
 }
 
-namespace {
 const QStringList &names()
 {
     static const QStringList list = [] {
@@ -39,16 +36,9 @@ const QStringList &names()
     }();
     return list;
 }
-} // namespace
-
-QStringList marksOf(const Json &plato)
+QStringList known(const QStringList &marks)
 {
-    return menus::knownTexts(plato, kMarksKey, names());
-}
-
-void setMarks(Json &plato, const QStringList &marks)
-{
-    menus::setKnownTexts(plato, kMarksKey, names(), marks);
+    return keptOf(names(), marks);
 }
 
 QString codeOf(const QString &name)

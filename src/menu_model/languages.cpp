@@ -1,4 +1,4 @@
-#include "pages/menus/languages.h"
+#include "menu_model/languages.h"
 
 #include "providers/getstates_provider.h"
 
@@ -57,33 +57,6 @@ QString suggestedFor(const QString &provincia)
             if (p == code)
                 return QString::fromLatin1(region.language);
     return {};
-}
-
-QString translationOf(const Json &record, const QString &code)
-{
-    const auto all = record.is_object() ? record.find(kTranslationsKey) : record.end();
-    if (all == record.end() || !all->is_object())
-        return {};
-    const auto it = all->find(toStd(code));
-    return it != all->end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
-}
-
-void setTranslation(Json &record, const QString &code, const QString &text)
-{
-    if (!record.is_object())
-        return;
-    auto all = record.find(kTranslationsKey);
-    if (text.isEmpty()) {
-        if (all == record.end() || !all->is_object())
-            return;
-        all->erase(toStd(code));
-        if (all->empty())
-            record.erase(kTranslationsKey);
-        return;
-    }
-    if (all == record.end() || !all->is_object())
-        record[kTranslationsKey] = Json::object();
-    record[kTranslationsKey][toStd(code)] = toStd(text);
 }
 
 } // namespace languages

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "utils/json.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
 // The 14 allergens a menu must declare (EU Regulation 1169/2011, Annex II), in the Annex's order.
-// A dish keeps its marks as their names in the member `alergenos` of its record, which stays out of
-// the body sent to the service.
 namespace allergens {
 
 struct Allergen
@@ -20,10 +16,10 @@ struct Allergen
 
 const std::array<Allergen, 14> &all();
 
-// The dish's marks, known names only, in the Annex's order.
-QStringList marksOf(const Json &plato);
-// Sets the marks; none leaves the record as it was before any was set.
-void setMarks(Json &plato, const QStringList &marks);
+// The names of all(), in the Annex's order.
+const QStringList &names();
+// Those of `marks` that are allergens' names, each once, in the Annex's order.
+QStringList known(const QStringList &marks);
 // "GLU · HUE": what a dish line shows.
 QString shortForm(const QStringList &marks);
 // "Gluten, Huevos": what a screen reader says.
