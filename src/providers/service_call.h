@@ -3,6 +3,7 @@
 #include "providers/app_config.h"
 #include "providers/http_post.h"
 #include "providers/session_store.h"
+#include "utils/call_failure.h"
 #include "utils/json.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@
 // A call that produced no result: no connection, no answer in time, a reply that is too large, cut
 // short, not a JSON object, without a text `mensaje`, or a success without a usable payload list.
 // Never a failure reported by the service: those are ordinary results holding `mensaje`.
-class ServiceError : public std::exception
+class ServiceError : public CallFailure
 {
 public:
     // the transport's causes; a service error never has None
@@ -27,9 +28,9 @@ public:
     const QString &cause() const { return m_cause; }
     Kind kind() const { return m_kind; }
     // The console line: the path and the cause.
-    QString message() const { return QString::fromUtf8(m_what); }
+    QString message() const override { return QString::fromUtf8(m_what); }
     // What the owner is told, one plain sentence by kind.
-    QString sentence() const;
+    QString sentence() const override;
     const char *what() const noexcept override { return m_what.constData(); }
 
 private:

@@ -243,14 +243,22 @@ QFuture<void> SessionStore::saveLogin(const QString &token, const Json &user, Ge
     return promise->future();
 }
 
-QFuture<void> SessionStore::saveUser(const Json &user, Generation since)
+QFuture<void> SessionStore::saveUser(const Json &user, Generation since, quint64 update)
 {
     auto promise = startedPromise<void>();
     startMove();
-    if (!isCurrent(since, kUserKey)) {
+    bool keep = isCurrent(since, kUserKey);
+    if (keep && update != 0 && update < m_userUpdateStored) {
+        applog::console(QStringLiteral(
+            "A later update of the user's record was stored first: this reply is not stored."));
+        keep = false;
+    }
+    if (!keep) {
         promise->finish();
         return promise->future();
     }
+    if (update != 0)
+        m_userUpdateStored = update;
     enqueue([this, promise, text = jsonText(user)](Step done) {
         write(QString::fromLatin1(kUserKey), text, [promise, done] {
             promise->finish();

@@ -83,7 +83,12 @@ public:
     QFuture<std::optional<Json>> readUser();
     // Token first, then the record; completes when both are written, or at once when dropped.
     QFuture<void> saveLogin(const QString &token, const Json &user, Generation since);
-    QFuture<void> saveUser(const Json &user, Generation since);
+    // The place of a change of the user's record asked for now: of two, the record of the one asked
+    // for later is kept, whichever reply comes first.
+    quint64 beginUserUpdate() { return ++m_userUpdatesAsked; }
+    // `update`, from beginUserUpdate, drops the record once a later update's has been stored; 0 for a
+    // write outside that order.
+    QFuture<void> saveUser(const Json &user, Generation since, quint64 update = 0);
     // The empty text under the token, then under the record.
     QFuture<void> clear();
 
@@ -110,6 +115,8 @@ private:
     bool m_busy = false;
     Generation m_generation = 0;
     int m_signOutsOwed = 0; // asked and not yet through both writes
+    quint64 m_userUpdatesAsked = 0;
+    quint64 m_userUpdateStored = 0; // the latest update whose record was stored
     bool m_memoryOnly = false;
     // What this run read or wrote; the whole session once the run is memory-only.
     QHash<QString, QString> m_memory;

@@ -1,7 +1,7 @@
 #include "utils/navigator.h"
 
-#include "providers/service_call.h"
 #include "utils/a11y.h"
+#include "utils/call_failure.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/menu.h"
@@ -37,20 +37,26 @@ void ScreenState::watch(const QFuture<void> &call)
     watcher->setFuture(call);
 }
 
-void ScreenState::showCallFailure(const ServiceError &error)
+void ScreenState::showCallFailure(const CallFailure &failure)
 {
-    applog::console(error.message());
-    m_frame->showSnackBar(error.sentence());
+    applog::console(failure.message());
+    m_frame->showSnackBar(failure.sentence());
 }
 
 void ScreenState::showReplyMessage(QFuture<Json> result, QString *mensaje, QWidget *line)
 {
-    live::onFailed<ServiceError>(live::then(std::move(result), this,
-                                            [this, mensaje, line](const Json &r) {
-                                                setState([&] { *mensaje = textMember(r, "mensaje"); });
-                                                a11y::announce(line);
-                                            }),
-                                 this, [this](const ServiceError &e) { showCallFailure(e); });
+    // caught as std::exception: a continuation's handler cannot take an abstract type
+    live::onFailed<std::exception>(live::then(std::move(result), this,
+                                              [this, mensaje, line](const Json &r) {
+                                                  setState([&] { *mensaje = textMember(r, "mensaje"); });
+                                                  a11y::announce(line);
+                                              }),
+                                   this, [this](const std::exception &e) {
+                                       const auto *failure = dynamic_cast<const CallFailure *>(&e);
+                                       if (!failure)
+                                           throw; // not a call's failure: it goes on as it came
+                                       showCallFailure(*failure);
+                                   });
 }
 
 namespace {

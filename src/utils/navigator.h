@@ -10,8 +10,8 @@
 #include <memory>
 #include <utility>
 
+class CallFailure;
 class ScreenFrame;
-class ServiceError;
 
 // The part of a screen that holds its data and its widgets; made anew at every opening.
 class ScreenState : public QWidget
@@ -22,7 +22,7 @@ public:
     ScreenFrame *frame() const { return m_frame; }
     // A call of this screen ended without a result: the cause on the console, a plain sentence in
     // the transient message; the screen keeps its state.
-    void showCallFailure(const ServiceError &error);
+    void showCallFailure(const CallFailure &failure);
 
     // Keeps this screen while `call` is pending, even once another screen covers it: whatever the call
     // does when its reply comes still finds the screen. Returns `call`.

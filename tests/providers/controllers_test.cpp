@@ -46,11 +46,12 @@ TEST_F(ControllerTest, SignInStoresTokenThenRecordBeforeTheResultArrives)
     QMap<QString, QString> storedWhenDelivered;
     QObject screen;
     auto f = login.loginRes(loginForm);
-    f.then(&screen, [&](const Json &) { storedWhenDelivered = session.data->entries; });
+    f.then(&screen, [&](const LoginController::SignIn &) { storedWhenDelivered = session.data->entries; });
     ASSERT_TRUE(settled(f));
     QCoreApplication::processEvents();
     const QString record = R"({"_id":"u1","token":"tok-sign-1","mensaje":"Bienvenida"})";
-    EXPECT_EQ(f.result().dump(), record.toStdString());
+    EXPECT_EQ(f.result().result.dump(), record.toStdString());
+    EXPECT_TRUE(f.result().stored);
     EXPECT_EQ(storedWhenDelivered, (QMap<QString, QString>{{tokenKey, "tok-sign-1"}, {userKey, record}}));
     EXPECT_EQ(writes(), (QStringList{"wrote objTokenRoleId", "wrote usuario"}));
 
@@ -71,7 +72,9 @@ TEST_F(ControllerTest, FailuresAndRegistrationStoreNothing)
     RegistroController registro(client);
     UsuarioController usuario(client);
 
-    EXPECT_EQ(valueOf(login.loginRes(loginForm)).dump(), R"({"mensaje":"Clave incorrecta"})");
+    const LoginController::SignIn refused = valueOf(login.loginRes(loginForm));
+    EXPECT_EQ(refused.result.dump(), R"({"mensaje":"Clave incorrecta"})");
+    EXPECT_FALSE(refused.stored);
     EXPECT_EQ(
         valueOf(registro.registroRes(Json::parse(R"({"email":"eva@bar.es","nombre":"Eva","tel":"600"})")))
             .dump(),

@@ -265,13 +265,33 @@ TEST_F(CoveredScreensTest, AHeldReplyNeverBringsBackAnEarlierSession)
     }
 }
 
-// Entrar pressed for one address, then again for a corrected one before the first reply: whichever
-// reply comes first, the session kept is the newest press's; the older reply is not stored, and the
-// screen shows each reply's message as it arrives.
+struct SignInOrderCase
+{
+    const char *name;
+    bool newestFirst;
+    bool olderSignsIn, newerSignsIn; // else the service refuses that press
+    const char *shown;               // in the message line once both replies are in
+    const char *token;               // in the store then
+    int notStored;                   // console lines for a sign-in reply that was not stored
+};
+
+// Entrar pressed for one address, then again for a corrected one before the first reply. The session
+// kept is the newest press's, whichever reply comes first; the older reply is not stored. Once the
+// newer press's sign-in is stored, the older reply changes nothing on the screen; until then the
+// message line shows the replies as they arrive.
 TEST_F(CoveredScreensTest, TheNewestSignInIsKeptWhateverOrderItsRepliesCome)
 {
-    for (const bool newestFirst : {false, true}) {
-        SCOPED_TRACE(newestFirst ? "newest reply first" : "oldest reply first");
+    const SignInOrderCase cases[] = {
+        {"two sign-ins, oldest reply first", false, true, true, "Hola Eva", "tok-eva-3", 1},
+        {"two sign-ins, newest reply first", true, true, true, "Hola Eva", "tok-eva-3", 1},
+        {"older refused, newest reply first", true, false, true, "Hola Eva", "tok-eva-3", 0},
+        {"older refused, oldest reply first", false, false, true, "Hola Eva", "tok-eva-3", 0},
+        {"newer refused, newest reply first", true, true, false, "Hola Ana", "", 1},
+        {"both refused, newest reply first", true, false, false, "Correo o contraseña incorrectos", "", 0},
+        {"both refused, oldest reply first", false, false, false, "Cuenta bloqueada", "", 0},
+    };
+    for (const SignInOrderCase &c : cases) {
+        SCOPED_TRACE(c.name);
         for (const char *secret : {"tok-ana-3", "tok-eva-3", "pw-both-3"})
             testsupport::registerSecret(secret);
         HeldClient h;
@@ -296,27 +316,39 @@ TEST_F(CoveredScreensTest, TheNewestSignInIsKeptWhateverOrderItsRepliesCome)
         const struct
         {
             QTcpSocket *socket;
-            const char *id, *nombre, *token;
-        } replies[] = {{older, "u-ana", "Ana", "tok-ana-3"}, {newer, "u-eva", "Eva", "tok-eva-3"}};
-        for (int i : newestFirst ? std::vector{1, 0} : std::vector{0, 1}) {
+            bool signsIn;
+            const char *id, *nombre, *token, *refusal;
+        } replies[] = {
+            {older, c.olderSignsIn, "u-ana", "Ana", "tok-ana-3", "Correo o contraseña incorrectos"},
+            {newer, c.newerSignsIn, "u-eva", "Eva", "tok-eva-3", "Cuenta bloqueada"}};
+        const std::vector order = c.newestFirst ? std::vector{1, 0} : std::vector{0, 1};
+        for (int i : order) {
             const auto &r = replies[i];
-            const QString mensaje = QStringLiteral("Hola %1").arg(r.nombre);
+            const QString mensaje =
+                r.signsIn ? QStringLiteral("Hola %1").arg(r.nombre) : QString::fromUtf8(r.refusal);
             r.socket->write(HeldServer::reply(
-                QStringLiteral(
-                    R"({"status":"success","mensaje":"%1","user":[{"_id":"%2","nombre":"%3","token":"%4"}]})")
-                    .arg(mensaje, r.id, r.nombre, r.token)
+                (r.signsIn
+                     ? QStringLiteral(
+                           R"({"status":"success","mensaje":"%1","user":[{"_id":"%2","nombre":"%3","token":"%4"}]})")
+                           .arg(mensaje, r.id, r.nombre, r.token)
+                     : QStringLiteral(R"({"status":"error","mensaje":"%1"})").arg(mensaje))
                     .toUtf8()));
             r.socket->disconnectFromHost();
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return login->messageLine()->text().trimmed() == mensaje; }, 5000))
-                << login->messageLine()->text().toStdString();
+            if (i == order.front()) {
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return login->messageLine()->text().trimmed() == mensaje; }, 5000))
+                    << login->messageLine()->text().toStdString();
+            }
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !login->hasPendingCalls(); }, 5000));
+        QCoreApplication::processEvents();
 
-        EXPECT_EQ(valueOf(h.session.store.readToken()), QStringLiteral("tok-eva-3"));
+        EXPECT_EQ(login->messageLine()->text().trimmed(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(valueOf(h.session.store.readToken()), QString::fromUtf8(c.token));
         const std::optional<Json> stored = valueOf(h.session.store.readUser());
-        EXPECT_EQ(stored ? textMember(*stored, "_id") : QStringLiteral("none"), QStringLiteral("u-eva"));
-        EXPECT_EQ(log.console().filter("its reply is not stored").size(), 1)
+        EXPECT_EQ(stored ? textMember(*stored, "_id") : QStringLiteral("none"),
+                  *c.token ? QStringLiteral("u-eva") : QStringLiteral("none"));
+        EXPECT_EQ(log.console().filter("its reply is not stored").size(), c.notStored)
             << log.console().join('\n').toStdString();
     }
 }

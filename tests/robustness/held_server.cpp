@@ -42,8 +42,7 @@ void HeldServer::onData(QTcpSocket *socket)
             length = line.mid(15).trimmed().toLongLong();
     if (seen.size() < headEnd + 4 + length)
         return;
-    socket->readAll();
-    ++m_requests;
+    m_bodies.append(socket->readAll().mid(headEnd + 4, length));
     m_held.append(socket);
     if (m_standing)
         answer(*m_standing);

@@ -21,7 +21,9 @@ public:
     // Connections whose request has fully arrived and not been answered yet, in arrival order.
     int held() const { return int(m_held.size()); }
     // Every request that has fully arrived, answered or not.
-    int requests() const { return m_requests; }
+    int requests() const { return int(m_bodies.size()); }
+    // Their bodies, in arrival order.
+    const QList<QByteArray> &bodies() const { return m_bodies; }
     // Waits (spinning the event loop) until `count` requests are held.
     bool waitForHeld(int count);
     // Writes `raw` on the oldest held connection and closes it once written.
@@ -42,5 +44,5 @@ private:
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_held;
     std::optional<QByteArray> m_standing;
-    int m_requests = 0;
+    QList<QByteArray> m_bodies;
 };

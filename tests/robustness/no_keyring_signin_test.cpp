@@ -34,11 +34,14 @@ TEST(NoKeyringSignInTest, TokenNeverReachesAFileUnderHome)
     HeldServer server;
     SessionStore &store = SessionStore::instance();
     LoginController login(ServiceClient(store, server.baseUrl()));
-    const QFuture<Json> signIn = login.loginRes(Json{{"email", "a@b.es"}, {"password", "pw-robust-5"}});
+    const QFuture<LoginController::SignIn> signIn =
+        login.loginRes(Json{{"email", "a@b.es"}, {"password", "pw-robust-5"}});
     ASSERT_TRUE(server.waitForHeld(1));
     server.answer(HeldServer::reply(
         R"({"status":"success","mensaje":"Hola","user":[{"_id":"u1","token":"tok-robust-nokeyring-5"}]})"));
-    EXPECT_EQ(textMember(outcomeOf(signIn).result, "token"), token);
+    ASSERT_TRUE(settled(signIn));
+    EXPECT_EQ(textMember(signIn.result().result, "token"), token);
+    EXPECT_TRUE(signIn.result().stored);
     EXPECT_TRUE(store.isMemoryOnly());
     EXPECT_EQ(valueOf(store.readToken()), token) << "signed in for the rest of this run";
 

@@ -60,7 +60,7 @@ inline QVBoxLayout *bodyColumn(ScreenState *state)
 
 // Applies a result on `screen` when it arrives; dropped when `screen` is gone first. A call that
 // failed below the reply is told as a cause sentence: the screen keeps its state.
-template <class Apply> void receive(ScreenState *screen, QFuture<Json> pending, Apply apply)
+template <class T, class Apply> void receive(ScreenState *screen, QFuture<T> pending, Apply apply)
 {
     live::onFailed<ServiceError>(live::then(std::move(pending), screen, std::move(apply)), screen,
                                  [screen](const ServiceError &e) { screen->showCallFailure(e); });

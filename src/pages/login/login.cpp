@@ -129,9 +129,17 @@ void LoginState::entrar()
     setTokenRoleId(track(controller.loginRes(formMap)));
 }
 
-void LoginState::setTokenRoleId(QFuture<Json> pending)
+void LoginState::setTokenRoleId(QFuture<LoginController::SignIn> pending)
 {
-    account::receive(this, std::move(pending), [this](const Json &result) { showResult(result); });
+    const quint64 press = ++m_presses;
+    account::receive(this, std::move(pending), [this, press](const LoginController::SignIn &signIn) {
+        // once a later press has signed in, an older reply would speak for a session that is not kept
+        if (press < m_signedInPress)
+            return;
+        if (signIn.stored)
+            m_signedInPress = press;
+        showResult(signIn.result);
+    });
 }
 
 void LoginState::resetPas(QFuture<Json> pending)

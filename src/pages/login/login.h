@@ -42,7 +42,7 @@ private:
     QWidget *_fields();
     QWidget *_sendEmail();
     void entrar();
-    void setTokenRoleId(QFuture<Json> pending);
+    void setTokenRoleId(QFuture<LoginController::SignIn> pending);
     void resetPas(QFuture<Json> pending);
     void showResult(const Json &result);
 
@@ -52,6 +52,9 @@ private:
     LoginController controller;
     QString mensaje;
     QString m_aviso;
+    // presses of Entrar so far, and the latest whose sign-in was stored
+    quint64 m_presses = 0;
+    quint64 m_signedInPress = 0;
 
     QLabel *m_notice = nullptr;
     FormField *m_email = nullptr;

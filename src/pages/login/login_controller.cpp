@@ -2,7 +2,7 @@
 
 #include "utils/live_context.h"
 
-QFuture<Json> LoginController::loginRes(const Json &form)
+QFuture<LoginController::SignIn> LoginController::loginRes(const Json &form)
 {
     SessionStore *store = &userProvider.session();
     // a sign-out or a newer sign-in while this one travels makes its reply stale
@@ -11,10 +11,14 @@ QFuture<Json> LoginController::loginRes(const Json &form)
                       [store, since](const Json &result) {
                           const auto token = result.find("token");
                           if (token == result.end() || !token->is_string())
-                              return QtFuture::makeReadyFuture(result);
+                              return QtFuture::makeReadyFuture(SignIn{result, false});
+                          // what saveLogin checks before it writes
+                          const bool current = store->generation() == since;
                           return live::then(
                               store->saveLogin(toQString(token->get<std::string>()), result, since), store,
-                              [result] { return result; });
+                              [result, current] {
+                                  return SignIn{result, current};
+                              });
                       })
         .unwrap();
 }

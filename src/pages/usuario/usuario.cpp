@@ -34,8 +34,10 @@ UsuarioState::UsuarioState(ServiceClient client) : storage(client.session()), co
     m_fields->setObjectName(QStringLiteral("usuarioFields"));
     QVBoxLayout *fields = account::formColumn(m_fields);
     auto edits = [this](FormField *field, const char *key) {
-        connect(field, &FormField::textEdited, this,
-                [this, key](const QString &text) { setState([&] { objUser[key] = toStd(text); }); });
+        connect(field, &FormField::textEdited, this, [this, key](const QString &text) {
+            m_typedAt[key] = ++m_keystrokes;
+            setState([&] { objUser[key] = toStd(text); });
+        });
     };
     m_nombre = new FormField(QString(), Icons::person);
     m_nombre->setObjectName(QStringLiteral("nombre"));
@@ -52,8 +54,9 @@ UsuarioState::UsuarioState(ServiceClient client) : storage(client.session()), co
     m_message = makeMessageLine();
     column->addWidget(m_message);
 
-    m_actualizar = account::pageButton(pieces, QStringLiteral("ACTUALIZAR"),
-                                       [this] { updateUser(track(controller.updateUser(objUser))); });
+    m_actualizar = account::pageButton(pieces, QStringLiteral("ACTUALIZAR"), [this] {
+        updateUser(track(controller.updateUser(objUser)), m_keystrokes);
+    });
     m_actualizar->setObjectName(QStringLiteral("actualizar"));
     column->addWidget(m_actualizar, 0, Qt::AlignHCenter);
     account::submitsWith(m_nombre, m_actualizar);
@@ -82,14 +85,25 @@ void UsuarioState::getObjFromStorage()
         this, [](const std::exception &e) { applog::console(QString::fromUtf8(e.what())); });
 }
 
-void UsuarioState::updateUser(QFuture<Json> pending)
+void UsuarioState::updateUser(QFuture<Json> pending, quint64 typedBefore)
 {
-    account::receive(this, std::move(pending), [this](const Json &result) {
+    const quint64 press = ++m_presses;
+    account::receive(this, std::move(pending), [this, press, typedBefore](const Json &result) {
+        // a later press's result is on the screen already
+        if (press < m_shownPress)
+            return;
+        m_shownPress = press;
         // a failure result leaves the record as it was, so a second press sends it whole again
         const bool updated = !isFailureResult(result);
         setState([&] {
-            if (updated)
-                objUser = result;
+            if (updated) {
+                // what was typed since the press stays, as the fields still show it
+                Json record = result;
+                for (const auto &[key, at] : m_typedAt)
+                    if (at > typedBefore)
+                        record[key] = objUser[key];
+                objUser = std::move(record);
+            }
             mensaje = textMember(result, "mensaje");
         });
         a11y::announce(m_message);

@@ -5,6 +5,9 @@
 #include "utils/navigator.h"
 #include "utils/widgets.h"
 
+#include <map>
+#include <string>
+
 class FormField;
 class QLabel;
 
@@ -37,7 +40,8 @@ protected:
 
 private:
     void getObjFromStorage();
-    void updateUser(QFuture<Json> pending);
+    // `typedBefore`: the keystrokes counted when the update went out
+    void updateUser(QFuture<Json> pending, quint64 typedBefore);
 
     SessionStore &storage;
     UsuarioController controller;
@@ -45,6 +49,12 @@ private:
     Json objUser = Json::object();
     QString mensaje = QStringLiteral(" ");
 
+    // presses of ACTUALIZAR so far, and the latest whose result the screen shows
+    quint64 m_presses = 0;
+    quint64 m_shownPress = 0;
+    // keystrokes in the fields so far, and the count at each member's latest one
+    quint64 m_keystrokes = 0;
+    std::map<std::string, quint64> m_typedAt;
     bool m_fieldsFilled = false;
     QWidget *m_fields = nullptr;
     FormField *m_nombre = nullptr;

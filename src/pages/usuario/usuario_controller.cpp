@@ -9,11 +9,12 @@ QFuture<Json> UsuarioController::updateUser(const Json &user)
     SessionStore *store = &userProvider.session();
     // the record belongs to whoever was signed in when the update went out
     const SessionStore::Generation since = store->generation();
+    const quint64 update = store->beginUserUpdate();
     return live::then(live::then(userProvider.updateUser(user), store,
-                                 [store, since](const Json &result) {
+                                 [store, since, update](const Json &result) {
                                      if (isFailureResult(result))
                                          return QtFuture::makeReadyFuture(result);
-                                     return live::then(store->saveUser(result, since), store,
+                                     return live::then(store->saveUser(result, since, update), store,
                                                        [result] { return result; });
                                  })
                           .unwrap(),
