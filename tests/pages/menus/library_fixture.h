@@ -1,14 +1,41 @@
 #pragma once
 
 // The menu library in the run's own test data folder, emptied before each test, and a scripted service
-// whose replies are numbered ("recibido 1", "recibido 2", ...), so a test can wait for each send's.
+// whose replies are numbered ("recibido 1", "recibido 2", ...), so a test can wait for each send's;
+// the composer opened on a bar with them.
+#include "pages/menus/menus.h"
+#include "providers/bares_provider.h"
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+// What the library keeps for `idBar`, once every operation asked before is done.
+inline MenuShelf shelfOf(const QString &idBar)
+{
+    QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.isFinished(); }, 10000));
+    return shelf.result();
+}
+
+// Every message said in the window's last seconds, the first first: each has its own notification.
+inline QStringList saidLately(QWidget *window)
+{
+    QStringList all;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (i && i->role() == QAccessible::Notification)
+            all << i->text(QAccessible::Name);
+    }
+    return all;
+}
 
 class LibraryFixture : public ::testing::Test
 {
@@ -27,4 +54,36 @@ protected:
     }
 
     ScriptedServer m_server;
+};
+
+class ComposerScreen : public LibraryFixture
+{
+protected:
+    void TearDown() override { m_state.reset(); }
+
+    // The composer of `idBar` in a bar of `provincia`, active; with `settle`, once the bar's kept menus
+    // and languages have been read and shown.
+    MenusState *open(const QString &idBar, const QString &provincia = {}, bool settle = true)
+    {
+        m_state.reset();
+        noteBarProvince(idBar, provincia);
+        m_state = std::make_unique<MenusState>(
+            QVariantMap{{QStringLiteral("idbar"), idBar}},
+            ServiceClient(SessionStore::instance(), QString::fromLatin1(m_server.baseUrl())));
+        m_state->resize(640, 760);
+        m_state->show();
+        m_state->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
+        if (settle)
+            this->settle(idBar);
+        return m_state.get();
+    }
+    // Every library operation asked so far is done, and what it gave the screen has been applied.
+    static void settle(const QString &idBar)
+    {
+        shelfOf(idBar);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<MenusState> m_state;
 };

@@ -36,33 +36,9 @@ using testsupport::click;
 using testsupport::retype;
 using testsupport::type;
 
-MenuShelf shelfOf(const QString &idBar)
-{
-    QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.isFinished(); }, 10000));
-    return shelf.result();
-}
-
-class MenuLanguages : public LibraryFixture
+class MenuLanguages : public ComposerScreen
 {
 protected:
-    void TearDown() override { m_state.reset(); }
-
-    MenusState *open(const QString &idBar, const QString &provincia = {})
-    {
-        m_state.reset();
-        noteBarProvince(idBar, provincia);
-        m_state = std::make_unique<MenusState>(
-            QVariantMap{{QStringLiteral("idbar"), idBar}},
-            ServiceClient(SessionStore::instance(), QString::fromLatin1(m_server.baseUrl())));
-        m_state->resize(640, 760);
-        m_state->show();
-        m_state->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_state.get()));
-        shelfOf(idBar); // every library operation asked so far is done
-        QCoreApplication::processEvents();
-        return m_state.get();
-    }
     // A press by keyboard: the focus on the control, then Space.
     void press(QWidget *w)
     {
@@ -102,8 +78,6 @@ protected:
         EXPECT_EQ(m_server.received().size(), before + 1);
         return QString::fromUtf8(m_server.received().back().body);
     }
-
-    std::unique_ptr<MenusState> m_state;
 };
 
 TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
