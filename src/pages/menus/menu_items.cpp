@@ -60,6 +60,7 @@ QString spaced(const Json &record, const char *key)
 MenuEdit::MenuEdit(const QString &hint, int hintPx, QWidget *parent)
     : QLineEdit(parent), m_hint(hint), m_hintPx(hintPx)
 {
+    a11y::ownTextField(this);
     setFont(pixelFont(kTextPx));
     setMinimumHeight(32);
     // the toolkit would draw the hint at the text's size: it is drawn here instead

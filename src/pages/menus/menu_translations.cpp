@@ -2,6 +2,7 @@
 
 #include "pages/menus/languages.h"
 #include "pages/menus/menu_items.h"
+#include "utils/a11y.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -106,6 +107,7 @@ void TranslationsPopup::openFor(QAbstractButton *button, const QString &name, co
         for (const QString &code : codes) {
             auto *label = new QLabel(languages::nameOf(code));
             auto *field = new QLineEdit;
+            a11y::ownTextField(field);
             field->setMinimumWidth(260);
             label->setBuddy(field);
             field->setAccessibleName(languages::nameOf(code));
