@@ -16,6 +16,7 @@ namespace {
 
 const QLatin1String kNoticeName("screenReaderNotice");
 const char kPanelProperty[] = "a11yPanel";
+const char kOwnFieldProperty[] = "a11yOwnTextField";
 constexpr int kNoticeMs = 4000;
 
 // Qt 6.4 passes neither an alert event nor a name or description change of an unfocused object on
@@ -159,6 +160,16 @@ void announce(QWidget *w)
 {
     const auto *label = qobject_cast<QLabel *>(w);
     say(w, label ? label->text() : w->accessibleName());
+}
+
+void ownTextField(QLineEdit *field)
+{
+    field->setProperty(kOwnFieldProperty, true);
+}
+
+bool isOwnTextField(const QObject *object)
+{
+    return object && object->property(kOwnFieldProperty).toBool();
 }
 
 void setName(QWidget *w, const QString &name)

@@ -7,6 +7,8 @@
 class QAbstractButton;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
+class QObject;
 class QWidget;
 
 // What a person hears through a screen reader, kept in one place for every screen.
@@ -33,6 +35,11 @@ void refocus(QWidget *w);
 void titled(QWidget *w, const QString &title);
 // Gives the focus to the first control inside `w` that Tab reaches; false when there is none.
 bool focusFirstControl(QWidget *w);
+
+// Marks `field` as one of the client's own text fields, the ones the mend of utils/text_fields.h
+// answers for; Qt's own (its dialogs') keep Qt's interface. Before the field is first shown.
+void ownTextField(QLineEdit *field);
+bool isOwnTextField(const QObject *object);
 
 // Sets `w`'s accessible name unless it already has it: each change is an event for a screen reader.
 void setName(QWidget *w, const QString &name);

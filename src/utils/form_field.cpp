@@ -37,6 +37,7 @@ FormField::FormField(const QString &hint, const QString &iconGlyph, QWidget *par
     if (!iconGlyph.isEmpty())
         row->addSpacing(kIconBox);
     m_edit = new QLineEdit;
+    a11y::ownTextField(m_edit);
     m_edit->setPlaceholderText(hint);
     m_edit->setAccessibleName(hint);
     m_edit->setMinimumHeight(40);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QValidator>
+#include <QVersionNumber>
 
 namespace a11y {
 
@@ -20,7 +21,9 @@ namespace {
 // Qt 6.4's own interface of a line edit gives every offset an empty run of text attributes; Orca 43
 // cuts what it reads of a field into those runs and so loses the last character ("14." for "14.5",
 // "Bar Pep" for "Bar Pepe"). This is Qt's interface, word for word, but for the whole text being one
-// run.
+// run, and for a hidden field having no text interface: Qt's line edit tells the characters typed
+// into a password field in its text-inserted and text-removed events, which the AT-SPI bridge passes
+// on only for an object with a text interface (and Orca speaks them).
 class TextFieldAccessible : public QAccessibleWidget,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface
@@ -34,10 +37,11 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
+        // asked again for every event and every question: a field hidden later is hidden from then on
         if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
+            return readable() ? static_cast<QAccessibleTextInterface *>(this) : nullptr;
         if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
+            return readable() ? static_cast<QAccessibleEditableTextInterface *>(this) : nullptr;
         return QAccessibleWidget::interface_cast(t);
     }
 
@@ -188,11 +192,20 @@ private:
     }
 };
 
+bool qtCutsTextIntoEmptyRuns()
+{
+    static const bool cuts = cutsTextIntoEmptyRuns(QVersionNumber::fromString(QLatin1String(qVersion())));
+    return cuts;
+}
+
+// The client's own fields only, as Qt Creator's factories answer for its own classes: where Qt reads a
+// field whole, only a hidden one, which must give nothing away.
 QAccessibleInterface *textFieldInterface(const QString &, QObject *object)
 {
     auto *field = qobject_cast<QLineEdit *>(object);
-    // a spin box's field is read through the spin box, as Qt does
-    if (!field || field->objectName() == QLatin1String("qt_spinbox_lineedit"))
+    if (!field || !isOwnTextField(field))
+        return nullptr;
+    if (!qtCutsTextIntoEmptyRuns() && field->echoMode() == QLineEdit::Normal)
         return nullptr;
     return new TextFieldAccessible(field);
 }
@@ -259,6 +272,13 @@ private:
 };
 
 } // namespace
+
+bool cutsTextIntoEmptyRuns(const QVersionNumber &qt)
+{
+    // measured with Orca on 6.4; the release that mended Qt's runs is not known, so 6.5 is taken as
+    // the first without the fault
+    return qt < QVersionNumber(6, 5);
+}
 
 void mendTextFields()
 {

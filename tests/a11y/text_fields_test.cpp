@@ -1,8 +1,11 @@
-// Every text field of the client, Qt's own dialogs' too, as a screen reader gets it: its text and its
-// selection whole, its context menu by Shift+F10 or the Menu key; and the print preview by keyboard.
+// The client's text fields as a screen reader gets them: their text and selection whole, nothing of a
+// hidden one; Qt's own fields (its dialogs') with Qt's interface; every field's context menu by
+// Shift+F10 or the Menu key; and the print preview by keyboard.
+#include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_print.h"
 #include "support/printing.h"
 #include "utils/drop_down.h"
+#include "utils/form_field.h"
 #include "utils/text_fields.h"
 
 #include <QAccessible>
@@ -15,8 +18,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVersionNumber>
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace {
 
@@ -52,6 +58,18 @@ QString readByRuns(QAccessibleTextInterface *text, int start, int end)
     return first < 0 || to <= from ? QString() : text->text(from, to);
 }
 
+// The class of the interface a screen reader is given for `w`.
+std::string interfaceClass(QWidget *w)
+{
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(w);
+    return node ? typeid(*node).name() : std::string();
+}
+
+bool qtCutsRuns()
+{
+    return a11y::cutsTextIntoEmptyRuns(QVersionNumber::fromString(QLatin1String(qVersion())));
+}
+
 struct Window
 {
     Window()
@@ -72,64 +90,42 @@ struct Window
 
 TEST(TextFields, TheTextAndItsSelectionAreReadWhole)
 {
-    struct Case
-    {
-        const char *text;
-        QLineEdit::EchoMode echo;
-        const char *read; // what a screen reader gets of the whole text, and of its selection
-    };
-    const Case cases[] = {
-        {"14.5", QLineEdit::Normal, "14.5"},
-        {"Bar Pepe", QLineEdit::Normal, "Bar Pepe"},
-        {"Crustáceos", QLineEdit::Normal, "Crustáceos"},
-        {"x", QLineEdit::Normal, "x"},
-        {"secreto", QLineEdit::Password, ""},
-    };
+    const char *cases[] = {"14.5", "Bar Pepe", "Crustáceos", "x"};
     Window w;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        auto *field = new QLineEdit(&w.window);
-        field->setEchoMode(c.echo);
-        field->setText(QString::fromUtf8(c.text));
+    for (const char *c : cases) {
+        SCOPED_TRACE(c);
+        auto *form = new FormField(QStringLiteral("Nombre"), {}, &w.window);
+        QLineEdit *field = form->edit();
+        field->setText(QString::fromUtf8(c));
         field->selectAll();
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(field);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->role(), QAccessible::EditableText);
-        EXPECT_EQ(bool(node->state().passwordEdit), c.echo == QLineEdit::Password);
+        EXPECT_FALSE(node->state().passwordEdit);
         QAccessibleTextInterface *text = node->textInterface();
         ASSERT_NE(text, nullptr);
         ASSERT_NE(node->editableTextInterface(), nullptr);
         const int count = text->characterCount();
         EXPECT_EQ(count, field->text().size());
-        EXPECT_EQ(readByRuns(text, 0, count), QString::fromUtf8(c.read));
+        EXPECT_EQ(readByRuns(text, 0, count), QString::fromUtf8(c));
         ASSERT_EQ(text->selectionCount(), 1);
         int start = -1;
         int end = -1;
         text->selection(0, &start, &end);
         EXPECT_EQ(start, 0);
         EXPECT_EQ(end, count);
-        EXPECT_EQ(readByRuns(text, start, end), QString::fromUtf8(c.read));
+        EXPECT_EQ(readByRuns(text, start, end), QString::fromUtf8(c));
     }
     {
         SCOPED_TRACE("part of the text selected");
-        auto *field = new QLineEdit(QStringLiteral("Merluza a la plancha"), &w.window);
+        auto *field = new menus::MenuEdit(QStringLiteral("Plato"), 14, &w.window);
+        field->setText(QStringLiteral("Merluza a la plancha"));
         field->setSelection(8, 4);
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(field)->textInterface();
         int start = -1;
         int end = -1;
         text->selection(0, &start, &end);
         EXPECT_EQ(readByRuns(text, start, end), "a la");
-    }
-    {
-        SCOPED_TRACE("Qt's own file dialog");
-        QFileDialog dialog(&w.window, QStringLiteral("Guardar PDF"), QDir::tempPath());
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.selectFile(QStringLiteral("menu-Bar-Pepe.pdf"));
-        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(name)->textInterface();
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(readByRuns(text, 0, text->characterCount()), "menu-Bar-Pepe.pdf");
     }
     {
         SCOPED_TRACE("the client's drop-down");
@@ -139,6 +135,108 @@ TEST(TextFields, TheTextAndItsSelectionAreReadWhole)
         list.showChoice(QStringLiteral("MADRID"));
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&list)->textInterface();
         EXPECT_EQ(readByRuns(text, 0, text->characterCount()), "MADRID");
+    }
+}
+
+// The mend answers for the client's own fields only, and only on a Qt that cuts a field's text: a
+// field of Qt's own dialogs, or any field the client did not make, keeps Qt's interface.
+TEST(TextFields, QtsOwnFieldsKeepQtsInterface)
+{
+    Window w;
+    QFileDialog dialog(&w.window, QStringLiteral("Guardar PDF"), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(QStringLiteral("menu-Bar-Pepe.pdf"));
+    auto *fileName = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(fileName, nullptr);
+    auto *plain = new QLineEdit(QStringLiteral("menu-Bar-Pepe.pdf"), &w.window);
+    for (QLineEdit *stock : {fileName, plain}) {
+        SCOPED_TRACE(stock == plain ? "a plain line edit" : "the file dialog's");
+        EXPECT_EQ(interfaceClass(stock), "19QAccessibleLineEdit");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(stock)->textInterface();
+        ASSERT_NE(text, nullptr);
+        // what the mend is for, as Qt reads it
+        if (qtCutsRuns())
+            EXPECT_EQ(readByRuns(text, 0, text->characterCount()), "menu-Bar-Pepe.pd");
+    }
+
+    auto *form = new FormField(QStringLiteral("Nombre"), {}, &w.window);
+    auto *menuEdit = new menus::MenuEdit(QStringLiteral("PRECIO"), 14, &w.window);
+    for (QLineEdit *own : {form->edit(), static_cast<QLineEdit *>(menuEdit)}) {
+        SCOPED_TRACE(own == menuEdit ? "the composer's field" : "a form's field");
+        own->setText(QStringLiteral("14.5"));
+        const bool mended = interfaceClass(own).find("TextFieldAccessible") != std::string::npos;
+        EXPECT_EQ(mended, qtCutsRuns()) << interfaceClass(own);
+    }
+}
+
+TEST(TextFields, TheMendIsForTheQtThatCutsTheText)
+{
+    const struct
+    {
+        const char *qt;
+        bool cuts;
+    } cases[] = {{"6.2.4", true}, {"6.4.0", true}, {"6.4.2", true}, {"6.5.0", false}, {"6.8.2", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(a11y::cutsTextIntoEmptyRuns(QVersionNumber::fromString(QLatin1String(c.qt))), c.cuts)
+            << c.qt;
+}
+
+// A hidden field gives a screen reader nothing of its text: no text interface (so the AT-SPI bridge
+// passes on none of the characters Qt's line edit puts in its text events), no attributes, no value
+// but its masks; whether it was hidden before its interface was made or after.
+TEST(TextFields, AHiddenFieldGivesNothingOfItsText)
+{
+    const struct
+    {
+        const char *name;
+        QLineEdit::EchoMode echo;
+        const char *value;
+    } modes[] = {
+        {"Password", QLineEdit::Password, "*******"},
+        {"NoEcho", QLineEdit::NoEcho, ""},
+        {"PasswordEchoOnEdit", QLineEdit::PasswordEchoOnEdit, "*******"},
+    };
+    Window w;
+    w.show();
+    for (const auto &m : modes) {
+        for (const bool hiddenFirst : {true, false}) {
+            SCOPED_TRACE(std::string(m.name) + (hiddenFirst ? ", hidden at once" : ", hidden later"));
+            // a field Qt reads whole is Qt's own until it is hidden: only one hidden from the start
+            // gets the client's interface there
+            if (!hiddenFirst && !qtCutsRuns())
+                continue;
+            auto *form = new FormField(QStringLiteral("Contraseña"));
+            w.layout->addWidget(form);
+            form->show();
+            QLineEdit *field = form->edit();
+            if (hiddenFirst)
+                field->setEchoMode(m.echo);
+            form->setText(QStringLiteral("secreto"));
+            field->setFocus();
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(field);
+            ASSERT_NE(node, nullptr);
+            if (!hiddenFirst) {
+                ASSERT_NE(node->textInterface(), nullptr);
+                field->setEchoMode(m.echo);
+            }
+            EXPECT_TRUE(node->state().passwordEdit);
+            EXPECT_EQ(node->textInterface(), nullptr);
+            EXPECT_EQ(node->editableTextInterface(), nullptr);
+            EXPECT_EQ(node->text(QAccessible::Value), m.value);
+            for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Help})
+                EXPECT_FALSE(node->text(t).contains(QStringLiteral("secr"))) << node->text(t).toStdString();
+        }
+    }
+    {
+        SCOPED_TRACE("shown again");
+        auto *form = new FormField(QStringLiteral("Contraseña"), {}, &w.window);
+        form->setHidden(true);
+        form->setText(QStringLiteral("secreto"));
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(form->edit());
+        EXPECT_EQ(node->textInterface(), nullptr);
+        form->setHidden(false);
+        ASSERT_NE(node->textInterface(), nullptr);
+        EXPECT_EQ(readByRuns(node->textInterface(), 0, 7), "secreto");
     }
 }
 

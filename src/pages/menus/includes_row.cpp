@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 namespace menus {
 
@@ -22,7 +23,10 @@ IncludesRow::IncludesRow(QWidget *parent) : QWidget(parent)
         box->setFont(f);
         // heard apart from the row's label: "Incluye pan, casilla de verificación, no marcada"
         box->setAccessibleName(QStringLiteral("Incluye ") + item);
-        connect(box, &QCheckBox::clicked, this, [this] { emit tickedChanged(ticked()); });
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!m_showing)
+                emit tickedChanged(ticked());
+        });
         row->addWidget(box);
         m_boxes.push_back(box);
     }
@@ -31,6 +35,7 @@ IncludesRow::IncludesRow(QWidget *parent) : QWidget(parent)
 
 void IncludesRow::showTicked(const QStringList &items)
 {
+    const QScopedValueRollback showing(m_showing, true);
     for (QCheckBox *box : m_boxes)
         if (const bool on = items.contains(box->text()); box->isChecked() != on)
             box->setChecked(on);

@@ -23,11 +23,14 @@ public:
     int boxCount() const { return int(m_boxes.size()); }
 
 signals:
-    // A box checked or unchecked by the owner, with every item now ticked.
+    // A box checked or unchecked by the owner (a key, the pointer, a screen reader's Toggle action or
+    // code), with every item now ticked.
     void tickedChanged(const QStringList &items);
 
 private:
     std::vector<QCheckBox *> m_boxes;
+    // the boxes are being set to a menu's ticks: not a change by the owner
+    bool m_showing = false;
 };
 
 } // namespace menus

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace menus {
@@ -54,7 +55,11 @@ LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
         auto *box = new QCheckBox(l.name);
         box->setFont(smallFont(box));
         box->setAccessibleName(QStringLiteral("Carta también en ") + l.name);
-        connect(box, &QCheckBox::clicked, this, [this, code = l.code](bool on) { toggled(code, on); });
+        // every way of changing a box comes here: a key, the pointer, a screen reader's Toggle action
+        connect(box, &QCheckBox::toggled, this, [this, code = l.code](bool on) {
+            if (!m_showing)
+                toggled(code, on);
+        });
         row->addWidget(box);
         m_boxes.emplace_back(l.code, box);
     }
@@ -72,16 +77,29 @@ QCheckBox *LanguageChoice::box(const QString &code) const
 
 void LanguageChoice::showChoice(const PageLanguages &languages, const QString &suggested)
 {
-    m_languages = {languages::chosenOf(languages.chosen), languages.declined};
     m_suggested = suggested;
+    if (!m_ownerChose) {
+        m_languages = {languages::chosenOf(languages.chosen), languages.declined};
+        showState();
+        return;
+    }
+    // the owner ticked before the kept choice arrived, which was read before the tick: the screen
+    // keeps what the owner sees and did, and the file gets it back with the kept decline
+    const bool takeDecline = m_languages.declined.isEmpty() && !languages.declined.isEmpty() &&
+                             !m_languages.chosen.contains(languages.declined);
+    if (takeDecline)
+        m_languages.declined = languages.declined;
     showState();
+    if (takeDecline)
+        emit changed(m_languages);
 }
 
 void LanguageChoice::toggled(const QString &code, bool on)
 {
     QStringList chosen = m_languages.chosen;
     if (on && chosen.size() >= languages::kMaxChosen) {
-        // the box goes back as it was, and the owner hears why
+        // the box goes back as it was, and the owner hears why, once
+        const QScopedValueRollback showing(m_showing, true);
         box(code)->setChecked(false);
         a11y::say(this, QStringLiteral("Dos idiomas como máximo: quita uno antes de añadir ") +
                             languages::nameOf(code));
@@ -92,6 +110,7 @@ void LanguageChoice::toggled(const QString &code, bool on)
     else
         chosen.removeAll(code);
     m_languages.chosen = chosen;
+    m_ownerChose = true;
     // the suggested language turned off is turned down: it is not offered again
     if (!on && code == m_suggested)
         m_languages.declined = code;
@@ -111,6 +130,7 @@ void LanguageChoice::answerSuggestion(bool accepted)
         m_languages.chosen << code;
     else if (!accepted)
         m_languages.declined = code;
+    m_ownerChose = true;
     showState();
     // the line goes: the focus goes to the language's box, which says whether it is now on
     box(code)->setFocus(Qt::OtherFocusReason);
@@ -119,6 +139,7 @@ void LanguageChoice::answerSuggestion(bool accepted)
 
 void LanguageChoice::showState()
 {
+    const QScopedValueRollback showing(m_showing, true);
     for (const auto &[code, box] : m_boxes)
         if (const bool on = m_languages.chosen.contains(code); box->isChecked() != on)
             box->setChecked(on);

@@ -21,7 +21,9 @@ class LanguageChoice : public QWidget
 public:
     explicit LanguageChoice(QWidget *parent = nullptr);
 
-    // The bar's choice as kept, and the language its province suggests (empty for none).
+    // The bar's choice as kept, and the language its province suggests (empty for none). Once the owner
+    // has changed the choice, theirs stands: only a language turned down that it leaves room for is
+    // taken from `languages`, and the choice so completed is kept again (`changed`).
     void showChoice(const PageLanguages &languages, const QString &suggested);
     const PageLanguages &languages() const { return m_languages; }
 
@@ -32,7 +34,8 @@ public:
     PieceButton *declineButton() const { return m_decline; }
 
 signals:
-    // A change by the owner, to be kept with the bar's menus.
+    // A change by the owner, by key, pointer, an assistive technology's action or code; to be kept
+    // with the bar's menus.
     void changed(const PageLanguages &languages);
 
 private:
@@ -41,6 +44,10 @@ private:
     void showState();
 
     Widgets pieces;
+    // the boxes are being set to the choice shown: not a change by the owner
+    bool m_showing = false;
+    // the owner has changed the choice since the screen opened
+    bool m_ownerChose = false;
     PageLanguages m_languages;
     QString m_suggested;
     QWidget *m_suggestionLine;

@@ -1,6 +1,7 @@
 #include "pages/menus/menu_edit.h"
 
 #include "pages/menus/menu_pieces.h"
+#include "utils/a11y.h"
 #include "utils/colors.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@ namespace menus {
 MenuEdit::MenuEdit(const QString &hint, int hintPx, QWidget *parent)
     : QLineEdit(parent), m_hint(hint), m_hintPx(hintPx)
 {
+    a11y::ownTextField(this);
     setFont(pixelFont(kTextPx));
     setMinimumHeight(32);
     // the toolkit would draw the hint at the text's size: it is drawn here instead

@@ -2,6 +2,7 @@
 
 #include "menu_model/languages.h"
 #include "pages/menus/menu_edit.h"
+#include "utils/a11y.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ void TranslationsPopup::openFor(QAbstractButton *button, const QString &name, mo
         for (const QString &code : codes) {
             auto *label = new QLabel(languages::nameOf(code));
             auto *field = new QLineEdit;
+            a11y::ownTextField(field);
             field->setMinimumWidth(260);
             label->setBuddy(field);
             field->setAccessibleName(languages::nameOf(code));

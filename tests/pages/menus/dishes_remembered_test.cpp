@@ -80,25 +80,6 @@ QString said(QWidget *window)
     return {};
 }
 
-// Every message said in the window's last seconds, the first first: each has its own notification.
-QStringList saidLately(QWidget *window)
-{
-    QStringList all;
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
-        if (i && i->role() == QAccessible::Notification)
-            all << i->text(QAccessible::Name);
-    }
-    return all;
-}
-
-MenuShelf shelfOf(const QString &idBar)
-{
-    QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.isFinished(); }, 10000));
-    return shelf.result();
-}
-
 class DishesRemembered : public ComposerFixture
 {
 protected:

@@ -8,8 +8,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTest>
+
+// What the library keeps for `idBar`, once every operation asked before is done.
+inline MenuShelf shelfOf(const QString &idBar)
+{
+    QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.isFinished(); }, 10000));
+    return shelf.result();
+}
+
+// Every message said in the window's last seconds, the first first: each has its own notification.
+inline QStringList saidLately(QWidget *window)
+{
+    QStringList all;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        if (i && i->role() == QAccessible::Notification)
+            all << i->text(QAccessible::Name);
+    }
+    return all;
+}
 
 class LibraryFixture : public ::testing::Test
 {

@@ -36,13 +36,6 @@ using testsupport::click;
 using testsupport::retype;
 using testsupport::type;
 
-MenuShelf shelfOf(const QString &idBar)
-{
-    QFuture<MenuShelf> shelf = MenuLibrary(Json(toStd(idBar))).read();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shelf.isFinished(); }, 10000));
-    return shelf.result();
-}
-
 class MenuLanguages : public ComposerFixture
 {
 protected:
