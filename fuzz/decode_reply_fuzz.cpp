@@ -50,15 +50,15 @@ bool wellShaped(const CallSpec &call, const Json &result)
     return false;
 }
 
-// A whole reply given as UTF-8 with no charset named is what nlohmann's own parse of an ordered object
-// makes of its bytes: the same members, in the same order, a repeated key read the same way.
+// A whole reply read as UTF-8 (no charset named) is what nlohmann's own parse of an ordered object makes
+// of the same text: the same members, in the same order, a repeated key read the same way.
 bool asNlohmannParses(const QByteArray &contentType, const QByteArray &body, const Json &result)
 {
     QStringDecoder utf8(QStringConverter::Utf8);
-    utf8.decode(body);
-    if (!contentType.isEmpty() || utf8.hasError() || body.startsWith("\xEF\xBB\xBF"))
-        return true; // not read byte for byte
-    const Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const QString text = utf8.decode(body);
+    if (!contentType.isEmpty() || utf8.hasError())
+        return true; // read some other way
+    const Json parsed = Json::parse(text.toStdString(), nullptr, false);
     if (!parsed.is_object())
         return false;
     const auto status = parsed.find("status");
