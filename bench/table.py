@@ -166,7 +166,8 @@ def costly_shapes():
     peak = max(peak, shape(4)["peak_MiB"])
     r_w = widest / bars_n
     start = min(shape(n)["start_MiB"] for n in range(5))
-    return (f"300,000 members ({f(shape(0)['reply_MiB'])} MiB): {f(members)} ms; 8 MiB of [: "
+    return (f"one record of 300,000 members ({f(shape(0)['reply_MiB'])} MiB, decoded): {f(members)} ms; "
+            f"8 MiB of [ (refused): "
             f"{f(nesting)} ms; 8 MiB of records of 256 members (decoded): {f(widest)} ms; peak {f(peak)} MiB "
             f"(resident before: {f(start)} MiB)",
             f"plain lists of bars of the same sizes: {f(bars_m)} / {f(bars_n)} ms, peak "
@@ -175,7 +176,8 @@ def costly_shapes():
             f"≤ 4x and peak < 300 MiB: {verdict(max(r_m, r_n, r_w) <= 4 and peak < 300)}")
 
 
-row("a reply of a costly shape, refused as it is read (decoding alone), against a plain list of bars",
+row("a reply of a costly shape (decoding alone): nesting refused as it is read, a wide record decoded "
+    "whole; against a plain list of bars",
     "call_bench --benchmark_filter=DecodeShape", costly_shapes)
 
 # --- provinces, bar form, e-mail rule ----------------------------------------------------------------

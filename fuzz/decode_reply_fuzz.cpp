@@ -1,7 +1,10 @@
 // libFuzzer target over the decoding of service replies: charset, JSON, envelope and result shapes.
 // Input: one byte picks the call, the bytes up to the first newline are the Content-Type header,
-// the rest is the body. Besides crashes and sanitizer reports, a result of the wrong shape aborts.
+// the rest is the body. Besides crashes and sanitizer reports, a result of the wrong shape aborts, and
+// so does a whole reply that differs from nlohmann's own parse of the same text.
 #include "providers/service_call.h"
+
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +50,23 @@ bool wellShaped(const CallSpec &call, const Json &result)
     return false;
 }
 
+// A whole reply read as UTF-8 (no charset named) is what nlohmann's own parse of an ordered object makes
+// of the same text: the same members, in the same order, a repeated key read the same way.
+bool asNlohmannParses(const QByteArray &contentType, const QByteArray &body, const Json &result)
+{
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8.decode(body);
+    if (!contentType.isEmpty() || utf8.hasError())
+        return true; // read some other way
+    const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+    if (!parsed.is_object())
+        return false;
+    const auto status = parsed.find("status");
+    if (status != parsed.end() && *status == "success")
+        return result == parsed;
+    return result == Json{{"mensaje", parsed.value("mensaje", Json())}};
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -62,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t bodyStart = newline ? headerSize + 1 : 0;
     const QByteArray body(rest + bodyStart, qsizetype(restSize - bodyStart));
     try {
-        if (!wellShaped(call, decodeReply(call, contentType, body)))
+        const Json result = decodeReply(call, contentType, body);
+        if (!wellShaped(call, result))
+            std::abort();
+        if (call.shape == ResultShape::WholeReply && !asNlohmannParses(contentType, body, result))
             std::abort();
     } catch (const ServiceError &e) {
         if (e.path() != call.path || e.cause().isEmpty())

@@ -247,8 +247,7 @@ double statusMiB(const char *field)
     return 0;
 }
 
-// Records of 256 members each, the most an object may hold, filling `bytes`: the costliest shape that
-// is still decoded.
+// Records of 256 members each, filling `bytes`: every record wide enough for its keys to be indexed.
 QByteArray widestRecordsReply(qsizetype bytes)
 {
     QByteArray record = "{";
@@ -277,7 +276,7 @@ const std::vector<Shape> &shapes()
         const qsizetype membersSize = members.size();
         QByteArray nesting(HttpLimits{}.maxBodyBytes - 1, '[');
         const qsizetype nestingSize = nesting.size();
-        list.push_back({"300,000 members", std::move(members), true});
+        list.push_back({"300,000 members", std::move(members), false});
         list.push_back({"8 MiB of [", std::move(nesting), true});
         list.push_back({"bars, as large as the members", barsReply(membersSize), false});
         list.push_back({"bars, as large as the [", barsReply(nestingSize), false});
@@ -287,9 +286,10 @@ const std::vector<Shape> &shapes()
     return all;
 }
 
-// decodeReply on the costly shapes (refused while they are read), on plain listings of the same sizes
-// and on the widest records that are still decoded, with the process's resident memory before and its peak
-// while each ran. The table takes each costly shape against its listing.
+// decodeReply on the costly shapes (the nesting refused while it is read, the wide record decoded
+// whole), on plain listings of the same sizes and on wide records filling the size cap, with the
+// process's resident memory before and its peak while each ran. The table takes each costly shape
+// against its listing.
 void BM_DecodeShape(benchmark::State &state)
 {
     const Shape &shape = shapes()[size_t(state.range(0))];

@@ -1,6 +1,7 @@
 #include "providers/service_call.h"
 
 #include "providers/http_post.h"
+#include "utils/json_builder.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
 ServiceError::ServiceError(QString path, QString cause, Kind kind)
     : m_path(std::move(path)), m_cause(std::move(cause)), m_kind(kind),
@@ -65,9 +65,6 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
 // Records nest a few levels; copying or writing one recurses once per level, so a reply nested tens of
 // thousands of levels deep would overflow the stack.
 constexpr int kMaxDepth = 100;
-// A record of the service has a few dozen members. Each member added to an ordered object is looked
-// for among those before it, so members past this would make decoding quadratic in the reply.
-constexpr int kMaxMembers = 256;
 
 // Set once the application object is gone: a decode still running stops at its next container or key.
 std::atomic<bool> &decodingStopped()
@@ -76,12 +73,12 @@ std::atomic<bool> &decodingStopped()
     return stopped;
 }
 
-// Builds the reply as it is read and stops at the first container nested too deep or object holding
-// too many members, before any of it is built: the cost of a reply stays linear in its size.
+// Builds the reply as it is read and stops at the first container nested too deep, before it is built:
+// the cost of a reply stays linear in its size.
 class ShapeCheckedReader
 {
 public:
-    explicit ShapeCheckedReader(Json &out) : m_dom(out, false) {}
+    explicit ShapeCheckedReader(Json &out) : m_dom(out) {}
 
     QString refused; // why the reply was refused for its shape; empty when it was not
 
@@ -95,22 +92,16 @@ public:
     bool start_object(std::size_t n) { return enter() && m_dom.start_object(n); }
     bool end_object()
     {
-        m_members.pop_back();
+        --m_depth;
         return m_dom.end_object();
     }
     bool start_array(std::size_t n) { return enter() && m_dom.start_array(n); }
     bool end_array()
     {
-        m_members.pop_back();
+        --m_depth;
         return m_dom.end_array();
     }
-    bool key(Json::string_t &k)
-    {
-        if (++m_members.back() > kMaxMembers)
-            return refuse(
-                QStringLiteral("the reply holds an object of more than %1 members").arg(kMaxMembers));
-        return !stopped() && m_dom.key(k);
-    }
+    bool key(Json::string_t &k) { return !stopped() && m_dom.key(k); }
     template <class Exception> bool parse_error(std::size_t at, const std::string &token, const Exception &e)
     {
         return m_dom.parse_error(at, token, e);
@@ -119,9 +110,9 @@ public:
 private:
     bool enter()
     {
-        if (int(m_members.size()) >= kMaxDepth)
+        if (m_depth >= kMaxDepth)
             return refuse(QStringLiteral("the reply is nested more than %1 levels deep").arg(kMaxDepth));
-        m_members.push_back(0);
+        ++m_depth;
         return !stopped();
     }
     bool refuse(const QString &why)
@@ -131,8 +122,8 @@ private:
     }
     static bool stopped() { return decodingStopped().load(std::memory_order_relaxed); }
 
-    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
-    std::vector<int> m_members; // per open container, the members of the object (unused for a list)
+    JsonBuilder m_dom;
+    int m_depth = 0; // containers open
 };
 
 // The payload list inside `reply`, checked, for the caller to move out: a list may be megabytes.

@@ -32,42 +32,79 @@ TEST(HostileReplyTest, DeepNestingIsRefusedNotOverflowingTheStack)
     }
 }
 
-QByteArray recordOfMembers(int count)
-{
-    QByteArray record = R"({"status":"success","mensaje":"ok","bares":[{)";
-    for (int i = 0; i < count; ++i)
-        record += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":0";
-    return record + "}]}";
-}
-
-// Shapes that no reply of the service holds and whose decoding would cost far more than their size
-// (an ordered object is quadratic in its members; unclosed brackets are built before they fail) are
-// refused while they are read, with the sentence for a bad reply. How fast: bench/call.
+// Unclosed brackets would be built before they fail, each level a container of its own: refused while
+// they are read, with the sentence for a bad reply. How fast: bench/call.
 TEST(HostileReplyTest, CostlyShapesAreRefusedWhileTheyAreRead)
 {
-    const struct
-    {
-        const char *name;
-        QByteArray body;
-        const char *cause;
-    } shapes[] = {
-        {"5,000 members in a record", recordOfMembers(5000), "the reply holds an object of more than"},
-        {"8 MiB of [", QByteArray(8 * 1024 * 1024, '['), "the reply is nested more than"},
-        {"300,000 members in a record", recordOfMembers(300000), "the reply holds an object of more than"},
-    };
     const CallSpec calls[] = {{"/misbares", ResultShape::List, "bares"},
                               {"/getPdf", ResultShape::WholeReply}};
-    for (const auto &shape : shapes) {
-        for (const CallSpec &call : calls) {
-            SCOPED_TRACE(shape.name + (" " + call.path.toStdString()));
-            try {
-                decodeReply(call, "application/json", shape.body);
-                ADD_FAILURE() << "gave a result";
-            } catch (const ServiceError &e) {
-                EXPECT_TRUE(e.cause().startsWith(shape.cause)) << e.message().toStdString();
-                EXPECT_EQ(e.sentence(), QStringLiteral("Respuesta del servicio no válida"));
-            }
+    for (const CallSpec &call : calls) {
+        SCOPED_TRACE(call.path.toStdString());
+        try {
+            decodeReply(call, "application/json", QByteArray(8 * 1024 * 1024, '['));
+            ADD_FAILURE() << "gave a result";
+        } catch (const ServiceError &e) {
+            EXPECT_TRUE(e.cause().startsWith("the reply is nested more than")) << e.message().toStdString();
+            EXPECT_EQ(e.sentence(), QStringLiteral("Respuesta del servicio no válida"));
         }
+    }
+}
+
+QByteArray replyWithRecord(const QByteArray &members)
+{
+    return R"({"status":"success","mensaje":"ok","bares":[{)" + members + "}]}";
+}
+
+// `count` members k0, k1, ... in order, each valued with its number.
+QByteArray numberedMembers(int count)
+{
+    QByteArray members;
+    for (int i = 0; i < count; ++i)
+        members += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    return members;
+}
+
+// A record of any width is decoded whole, its members in the order of the text; a repeated key keeps
+// its first place and takes its last value, wherever in the record it repeats.
+TEST(HostileReplyTest, WideRecordsAreDecodedWhole)
+{
+    const int count = 300000;
+    const QByteArray body =
+        replyWithRecord(numberedMembers(count) + R"(,"k7":"again","k250000":{"x":[1]},"k7":"last")");
+    ASSERT_LT(body.size(), HttpLimits{}.maxBodyBytes);
+    const Json list = decodeReply({"/misbares", ResultShape::List, "bares"}, "application/json", body);
+    ASSERT_EQ(list.size(), 1u);
+    const Json &record = list.front();
+    ASSERT_EQ(record.size(), size_t(count));
+    int at = 0;
+    for (const auto &[key, value] : record.items()) {
+        ASSERT_EQ(key, "k" + std::to_string(at)) << "member " << at;
+        if (at != 7 && at != 250000)
+            ASSERT_EQ(value, at) << "member " << at;
+        ++at;
+    }
+    EXPECT_EQ(record["k7"], "last");
+    EXPECT_EQ(record["k250000"], Json::parse(R"({"x":[1]})"));
+}
+
+// Repeated keys, in narrow and in wide records, at any depth, decode as nlohmann's own parse of an
+// ordered object reads them.
+TEST(HostileReplyTest, RepeatedKeysDecodeAsAnOrderedParseReadsThem)
+{
+    const QByteArray cases[] = {
+        R"("a":1,"b":2,"a":3)",
+        R"("a":{"x":1,"y":2},"b":0,"a":{"y":3})",
+        R"("a":[1,2],"a":null,"b":{"c":1,"c":{"c":2,"c":3}},"b":true)",
+        R"("":1,"":"")",
+        numberedMembers(40) + R"(,"k0":"x","k39":"y","k40":1,"k40":2)",
+        numberedMembers(1000) + R"(,"k999":{"k1":1,"k1":2},"k500":[],"k0":"z")",
+    };
+    for (const QByteArray &members : cases) {
+        const QByteArray body = replyWithRecord(members);
+        SCOPED_TRACE(body.left(120).toStdString());
+        const Json reply = decodeReply({"/getPdf", ResultShape::WholeReply}, "application/json", body);
+        const Json parsed = Json::parse(body.toStdString());
+        EXPECT_EQ(reply.dump(), parsed.dump());
     }
 }
 
