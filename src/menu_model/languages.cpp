@@ -1,7 +1,5 @@
 #include "menu_model/languages.h"
 
-#include "providers/getstates_provider.h"
-
 namespace languages {
 
 const std::array<Language, 6> &all()
@@ -32,31 +30,6 @@ QStringList chosenOf(const QStringList &codes)
         if (chosen.size() < kMaxChosen && !nameOf(code).isEmpty() && !chosen.contains(code))
             chosen << code;
     return chosen;
-}
-
-QString suggestedFor(const QString &provincia)
-{
-    // by the INE code, which does not change with how a name is spelt
-    const std::string_view code = provinciaPorNombre(toStd(provincia)).co_provincia();
-    static const struct
-    {
-        std::string_view provinces[4];
-        const char *language;
-    } regions[] = {
-        {{"08", "17", "25", "43"}, "ca"}, // Catalonia
-        {{"07"}, "ca"},                   // the Balearic Islands
-        {{"03", "12", "46"}, "ca"},       // the Valencian Community
-        {{"15", "27", "32", "36"}, "gl"}, // Galicia
-        {{"01", "20", "48"}, "eu"},       // the Basque Country
-        {{"31"}, "eu"},                   // Navarre
-    };
-    if (code.empty())
-        return {};
-    for (const auto &region : regions)
-        for (std::string_view p : region.provinces)
-            if (p == code)
-                return QString::fromLatin1(region.language);
-    return {};
 }
 
 } // namespace languages

@@ -24,9 +24,4 @@ QString nameOf(const QString &code);
 // Known codes only, each once, at most kMaxChosen, in the order given.
 QStringList chosenOf(const QStringList &codes);
 
-// The language the bar's province suggests for its customers (Catalonia, the Balearic Islands and the
-// Valencian Community: "ca"; Galicia: "gl"; the Basque Country and Navarre: "eu"); empty elsewhere.
-// `provincia` is a province's name as the province table spells it.
-QString suggestedFor(const QString &provincia);
-
 } // namespace languages

@@ -1,6 +1,7 @@
 #include "pages/menus/language_choice.h"
 
 #include "menu_model/languages.h"
+#include "providers/getstates_provider.h"
 #include "utils/a11y.h"
 
 #include <QCheckBox>
@@ -10,6 +11,31 @@
 #include <QVBoxLayout>
 
 namespace menus {
+
+QString suggestedLanguageFor(const QString &provincia)
+{
+    // by the INE code, which does not change with how a name is spelt
+    const std::string_view code = provinciaPorNombre(toStd(provincia)).co_provincia();
+    static const struct
+    {
+        std::string_view provinces[4];
+        const char *language;
+    } regions[] = {
+        {{"08", "17", "25", "43"}, "ca"}, // Catalonia
+        {{"07"}, "ca"},                   // the Balearic Islands
+        {{"03", "12", "46"}, "ca"},       // the Valencian Community
+        {{"15", "27", "32", "36"}, "gl"}, // Galicia
+        {{"01", "20", "48"}, "eu"},       // the Basque Country
+        {{"31"}, "eu"},                   // Navarre
+    };
+    if (code.empty())
+        return {};
+    for (const auto &region : regions)
+        for (std::string_view p : region.provinces)
+            if (p == code)
+                return QString::fromLatin1(region.language);
+    return {};
+}
 
 namespace {
 

@@ -12,6 +12,11 @@ class QLabel;
 
 namespace menus {
 
+// The language the bar's province suggests for its customers (Catalonia, the Balearic Islands and the
+// Valencian Community: "ca"; Galicia: "gl"; the Basque Country and Navarre: "eu"); empty elsewhere.
+// `provincia` is a province's name as the province table spells it.
+QString suggestedLanguageFor(const QString &provincia);
+
 // The languages a bar's printed menu adds to Spanish: a check box for each of the six, two at most,
 // and, above them, the language the bar's province suggests, which the owner may add or turn down
 // once. Turning off the suggested language turns it down too.

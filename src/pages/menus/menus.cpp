@@ -123,7 +123,7 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
         // a bar opened without a known province is suggested nothing
         m_languageChoice->showChoice(
             k->shelf.languages,
-            languages::suggestedFor(m_arguments.value(QStringLiteral("provincia")).toString()));
+            menus::suggestedLanguageFor(m_arguments.value(QStringLiteral("provincia")).toString()));
         showPageLanguages(m_languageChoice->languages().chosen);
         m_completion->setLists(std::move(k->lists), m_tipoPlato, m_items);
     });
