@@ -12,13 +12,13 @@ enum class Level { Menu, Tipo, Plato };
 
 // Every member the menu's records have, and whether it ever leaves this computer: a member kept here
 // only is written to the library's file and never to the service.
-struct MemberSpec
+struct MemberEntry
 {
     Level level;
     const char *key;
     bool local;
 };
-constexpr MemberSpec kMembers[] = {
+constexpr MemberEntry kMembers[] = {
     {Level::Menu, "nombre", false},      {Level::Menu, "tiposPlato", false},
     {Level::Menu, "precio", false},      {Level::Menu, "fecha", false},
     {Level::Menu, "idBar", false},       {Level::Menu, "incluye", true},
@@ -28,9 +28,9 @@ constexpr MemberSpec kMembers[] = {
     {Level::Plato, "alergenos", true},   {Level::Plato, "traducciones", true},
 };
 
-const MemberSpec &spec(Level level, std::string_view key)
+const MemberEntry &entryFor(Level level, std::string_view key)
 {
-    for (const MemberSpec &m : kMembers)
+    for (const MemberEntry &m : kMembers)
         if (m.level == level && m.key == key)
             return m;
     qFatal("menu codec: the member %s is missing from the table", key.data());
@@ -79,7 +79,7 @@ public:
 
     void put(Json &record, Level level, const char *key, Json value) const
     {
-        if (!(m_forService && spec(level, key).local))
+        if (!(m_forService && entryFor(level, key).local))
             record[key] = std::move(value);
     }
 
