@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 
 namespace a11y {
@@ -17,6 +18,7 @@ namespace {
 const QLatin1String kNoticeName("screenReaderNotice");
 const char kPanelProperty[] = "a11yPanel";
 const char kOwnFieldProperty[] = "a11yOwnTextField";
+const char kStopProperty[] = "a11yReadingStop";
 constexpr int kNoticeMs = 4000;
 
 // Qt 6.4 passes neither an alert event nor a name or description change of an unfocused object on
@@ -37,6 +39,37 @@ QAccessibleInterface *panelInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// A record's line that Tab stops at is an item of a list, which Orca reads by its name alone; its
+// buttons are its children. A plain widget would be a filler, a panel would be read with every label
+// in it.
+QAccessibleInterface *stopInterface(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(kStopProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
+    return nullptr;
+}
+
+// The frame of a line with the focus, drawn under what the line holds.
+class StopFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *row = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            row->update();
+        } else if (event->type() == QEvent::Paint && row->hasFocus()) {
+            QPainter painter(row);
+            painter.setPen(QPen(row->palette().color(QPalette::Highlight), 2));
+            painter.drawRect(row->rect().adjusted(1, 1, -1, -1));
+        }
+        return false;
+    }
+};
+
 // Qt 6.4 tells of a text field's caret and selection, which the field sets as it takes the focus,
 // before it tells of the focus; Orca 43 then takes the field as focused without a word. The field
 // takes the focus one turn later, after Qt has told of it.
@@ -48,12 +81,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // every event of the application passes here: the type first, the cast only for a focus-in
-        if (event->type() != QEvent::FocusIn || m_delivering || !QAccessible::isActive())
+        // every event of the application passes here: the type first, the cast only for a focus change
+        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || m_delivering ||
+            !QAccessible::isActive())
             return false;
         auto *field = qobject_cast<QLineEdit *>(watched);
         if (!field)
             return false;
+        if (event->type() == QEvent::FocusOut)
+            return leaveQuietly(field, event);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QTimer::singleShot(0, field, [this, field, reason] {
             if (!field->hasFocus())
@@ -67,7 +103,38 @@ protected:
     }
 
 private:
+    // A field drops its selection as the focus leaves it, and Qt tells of it; Orca 43 takes that for
+    // the owner's unselecting, on the field it is still on, and says "Texto no seleccionado" before the
+    // next control, at every Tab out of a filled field. The selection's events of that moment are
+    // dropped; all else is passed on.
+    bool leaveQuietly(QLineEdit *field, QEvent *event)
+    {
+        if (!field->hasSelectedText())
+            return false;
+        s_leaving = field;
+        s_platform = QAccessible::installUpdateHandler(dropLeavingSelection);
+        m_delivering = true;
+        QCoreApplication::sendEvent(field, event);
+        m_delivering = false;
+        QAccessible::installUpdateHandler(s_platform);
+        s_leaving = nullptr;
+        return true;
+    }
+
+    static void dropLeavingSelection(QAccessibleEvent *event)
+    {
+        if (event->object() == s_leaving && (event->type() == QAccessible::TextSelectionChanged ||
+                                             event->type() == QAccessible::TextCaretMoved))
+            return;
+        // passed on as if no handler were installed
+        QAccessible::installUpdateHandler(s_platform);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(dropLeavingSelection);
+    }
+
     bool m_delivering = false;
+    static inline QObject *s_leaving = nullptr;
+    static inline QAccessible::UpdateHandler s_platform = nullptr;
 };
 
 void installFactories()
@@ -75,6 +142,7 @@ void installFactories()
     static const bool installed = [] {
         QAccessible::installFactory(noticeInterface);
         QAccessible::installFactory(panelInterface);
+        QAccessible::installFactory(stopInterface);
         qApp->installEventFilter(new FocusBeforeCaret(qApp)); // freed with the application
         return true;
     }();
@@ -144,6 +212,43 @@ void titled(QWidget *w, const QString &title)
     setName(w, title);
 }
 
+namespace {
+
+// Drops the panel's name at the first move of the focus inside it by the owner (Tab, or back from a
+// pop-up or another window); moves made by code, as a list arrives, leave it to be heard.
+class NameUntilMoved : public QObject
+{
+public:
+    explicit NameUntilMoved(QWidget *panel) : QObject(panel), m_panel(panel)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // every event of the application passes here: the type first
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType() ||
+            static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason ||
+            !m_panel->isAncestorOf(static_cast<QWidget *>(watched)))
+            return false;
+        qApp->removeEventFilter(this);
+        m_panel->setAccessibleName(QString());
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_panel;
+};
+
+} // namespace
+
+void namedOnArrival(QWidget *w)
+{
+    new NameUntilMoved(w);
+}
+
 bool focusFirstControl(QWidget *w)
 {
     for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
@@ -170,6 +275,15 @@ void ownTextField(QLineEdit *field)
 bool isOwnTextField(const QObject *object)
 {
     return object && object->property(kOwnFieldProperty).toBool();
+}
+
+void readingStop(QWidget *row)
+{
+    installFactories();
+    static auto *const frame = new StopFrame(qApp); // freed with the application
+    row->setProperty(kStopProperty, true);
+    row->setFocusPolicy(Qt::TabFocus);
+    row->installEventFilter(frame);
 }
 
 void setName(QWidget *w, const QString &name)

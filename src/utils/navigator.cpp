@@ -104,6 +104,7 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
             state->setAccessibleName(state->frame()->title());
         if (!(state->frame()->body() && a11y::focusFirstControl(state->frame()->body())))
             a11y::focusFirstControl(state);
+        a11y::namedOnArrival(state);
         emit pushed(route, state);
         return state;
     }
@@ -120,7 +121,10 @@ void Navigator::release(ScreenState *state)
     QPixmapCache::clear();
 }
 
-ScreenState *Navigator::top() const { return qobject_cast<ScreenState *>(currentWidget()); }
+ScreenState *Navigator::top() const
+{
+    return qobject_cast<ScreenState *>(currentWidget());
+}
 
 Navigator *Navigator::of(const QWidget *w)
 {

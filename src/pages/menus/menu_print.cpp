@@ -6,6 +6,9 @@
 #include "print/paged_print.h"
 #include "utils/module_folder.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QLocale>
@@ -258,7 +261,15 @@ QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString 
     return file.commit() ? QString() : file.errorString();
 }
 
-QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document)
+QString savedPdfSentence(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("PDF guardado en ") + file.dir().dirName() + QStringLiteral(" como ") +
+           file.fileName();
+}
+
+QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document,
+                         std::function<void(const QString &)> printed)
 {
     using Preview = QWidget *(*)(QWidget *, QTextDocument *);
     // in the client's module folder; never unloaded: its windows live in it
@@ -274,7 +285,15 @@ QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> documen
     }();
     if (!module.first)
         return module.second;
-    module.first(parent, document.release());
+    QWidget *preview = module.first(parent, document.release());
+    // the module leaves where the menu went on the preview as it is accepted, the print done
+    if (auto *dialog = qobject_cast<QDialog *>(preview); dialog && printed)
+        QObject::connect(dialog, &QDialog::accepted, parent, [dialog, printed] {
+            const QString file = dialog->property("printedToFile").toString();
+            const QString printer = dialog->property("printedToPrinter").toString();
+            printed(!file.isEmpty() ? savedPdfSentence(file)
+                                    : QStringLiteral("Menú enviado a la impresora ") + printer);
+        });
     return {};
 }
 

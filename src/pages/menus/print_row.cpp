@@ -39,7 +39,8 @@ PrintRow::PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, s
 
 void PrintRow::printMenu()
 {
-    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages()));
+    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages()),
+                                           [this](const QString &where) { emit told(where); });
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
@@ -76,8 +77,7 @@ void PrintRow::savePdf(const QString &path)
     live::then(std::move(written), this, [this, path](const QString &error) {
         if (!error.isEmpty())
             applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
-        emit told(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
-                                  : QStringLiteral("No se pudo guardar el PDF"));
+        emit told(error.isEmpty() ? savedPdfSentence(path) : QStringLiteral("No se pudo guardar el PDF"));
     });
 }
 

@@ -396,7 +396,9 @@ TEST(MenuPrintScreen, TheButtonsSavePickAFileAndOpenThePreview)
     const QString path = dir.filePath(proposed);
     s.savePdf(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.frame()->snackBarText().isEmpty(); }, 20000));
-    EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + path);
+    // the folder's name and the file's, not the whole path
+    EXPECT_EQ(s.frame()->snackBarText(),
+              "PDF guardado en " + QDir(dir.path()).dirName() + " como " + proposed);
     EXPECT_TRUE(squeezed(popplerOutput("pdftotext", path)).contains("Bar Tito Carta"));
 
     // Print Support is not in the process until "IMPRIMIR"
