@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <functional>
+
 namespace a11y {
 
 namespace {
@@ -70,6 +72,31 @@ protected:
     }
 };
 
+QObject *s_quiet = nullptr;
+QAccessible::UpdateHandler s_platform = nullptr;
+
+// The selection's and the caret's events of `s_quiet` are dropped; all else is passed on.
+void dropSelectionNews(QAccessibleEvent *event)
+{
+    if (event->object() == s_quiet &&
+        (event->type() == QAccessible::TextSelectionChanged || event->type() == QAccessible::TextCaretMoved))
+        return;
+    // passed on as if no handler were installed
+    QAccessible::installUpdateHandler(s_platform);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(dropSelectionNews);
+}
+
+// Runs `change` on `field` without telling a screen reader of its selection or caret.
+void withoutSelectionNews(QObject *field, const std::function<void()> &change)
+{
+    s_quiet = field;
+    s_platform = QAccessible::installUpdateHandler(dropSelectionNews);
+    change();
+    QAccessible::installUpdateHandler(s_platform);
+    s_quiet = nullptr;
+}
+
 // Qt 6.4 tells of a text field's caret and selection, which the field sets as it takes the focus,
 // before it tells of the focus; Orca 43 then takes the field as focused without a word. The field
 // takes the focus one turn later, after Qt has told of it.
@@ -105,36 +132,20 @@ protected:
 private:
     // A field drops its selection as the focus leaves it, and Qt tells of it; Orca 43 takes that for
     // the owner's unselecting, on the field it is still on, and says "Texto no seleccionado" before the
-    // next control, at every Tab out of a filled field. The selection's events of that moment are
-    // dropped; all else is passed on.
+    // next control, at every Tab out of a filled field.
     bool leaveQuietly(QLineEdit *field, QEvent *event)
     {
         if (!field->hasSelectedText())
             return false;
-        s_leaving = field;
-        s_platform = QAccessible::installUpdateHandler(dropLeavingSelection);
-        m_delivering = true;
-        QCoreApplication::sendEvent(field, event);
-        m_delivering = false;
-        QAccessible::installUpdateHandler(s_platform);
-        s_leaving = nullptr;
+        withoutSelectionNews(field, [&] {
+            m_delivering = true;
+            QCoreApplication::sendEvent(field, event);
+            m_delivering = false;
+        });
         return true;
     }
 
-    static void dropLeavingSelection(QAccessibleEvent *event)
-    {
-        if (event->object() == s_leaving && (event->type() == QAccessible::TextSelectionChanged ||
-                                             event->type() == QAccessible::TextCaretMoved))
-            return;
-        // passed on as if no handler were installed
-        QAccessible::installUpdateHandler(s_platform);
-        QAccessible::updateAccessibility(event);
-        QAccessible::installUpdateHandler(dropLeavingSelection);
-    }
-
     bool m_delivering = false;
-    static inline QObject *s_leaving = nullptr;
-    static inline QAccessible::UpdateHandler s_platform = nullptr;
 };
 
 void installFactories()
@@ -275,6 +286,12 @@ void ownTextField(QLineEdit *field)
 bool isOwnTextField(const QObject *object)
 {
     return object && object->property(kOwnFieldProperty).toBool();
+}
+
+void clearQuietly(QLineEdit *field)
+{
+    if (!field->text().isEmpty())
+        withoutSelectionNews(field, [field] { field->clear(); });
 }
 
 void readingStop(QWidget *row)

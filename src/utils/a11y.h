@@ -45,6 +45,9 @@ bool focusFirstControl(QWidget *w);
 void ownTextField(QLineEdit *field);
 bool isOwnTextField(const QObject *object);
 
+// Empties `field` (an entry ready for the next one) without a screen reader hearing its selection go.
+void clearQuietly(QLineEdit *field);
+
 // Makes `row` (a record's line: a bar, a dish) a stop of Tab that a screen reader hears by the name set
 // with setName, the whole record at once, before the buttons inside it that act on it. It shows a
 // frame while it has the focus.

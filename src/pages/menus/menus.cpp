@@ -217,7 +217,7 @@ QWidget *MenusState::_fields()
         addTipoPlato(tipoPlato);
         // a name typed is not meant to be added twice; the owner goes on in the dish type just added
         setState([&] { tipoPlato.clear(); });
-        m_tipoPlato->clear();
+        a11y::clearQuietly(m_tipoPlato);
         a11y::say(m_addTipoPlato, m_items.back()->toldName() + QStringLiteral(" añadido"));
         m_items.back()->nameField()->setFocus(Qt::OtherFocusReason);
     });
@@ -591,8 +591,7 @@ void MenusState::addPlato(TipoPlatoItem *item)
         // the pending dish is the screen's own, whichever dish type's row it was typed in
         for (TipoPlatoItem *each : m_items)
             for (MenuEdit *field : {each->platoNombre(), each->platoPrecio()})
-                if (!field->text().isEmpty())
-                    field->clear();
+                a11y::clearQuietly(field);
         if (item->lineCount() > 0)
             item->line(item->lineCount() - 1)->setFocus(Qt::OtherFocusReason);
     });

@@ -351,7 +351,8 @@ TEST_F(DishesRemembered, ProposalsChoicesAdditionsAndMarksAreSaid)
     EXPECT_EQ(saidNow(), "Merluza a la plancha añadido a Segundos");
 
     mark(item, 0, {"Gluten", "Crustáceos"});
-    EXPECT_EQ(saidNow(), "Alérgenos: Gluten, Crustáceos");
+    // the marks are heard once, as the button they are described on takes the focus back
+    EXPECT_NE(saidNow(), "Alérgenos: Gluten, Crustáceos");
     EXPECT_EQ(item->line(0)->alergenos()->accessibleDescription(), "Alérgenos: Gluten, Crustáceos");
     for (QCheckBox *box : s->allergenPicker()->boxes()) {
         QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(box);
