@@ -5,6 +5,7 @@
 #include "pages/menus/library_fixture.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 #include "support/printing.h"
@@ -123,7 +124,7 @@ protected:
                   {{"Primeros", Json::array({plato("Ensalada mixta", "4")})},
                    {"Segundos", Json::array({plato("Merluza a la plancha", "14", {"Pescado", "Gluten"})})}}),
             now);
-        MenuLibrary::finishWrites();
+        AppServices::instance().settleLibrary();
     }
 
     // Opens the composer of `idBar`, once its kept menus have arrived unless `keptRead` is false.
