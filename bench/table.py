@@ -180,6 +180,18 @@ row("a reply of a costly shape (decoding alone): nesting refused as it is read, 
     "whole; against a plain list of bars",
     "call_bench --benchmark_filter=DecodeShape", costly_shapes)
 
+
+def quit_while_decoding():
+    n = "BM_QuitWhileAReplyAtTheCapDecodes/manual_time"
+    quit, whole = ms("call_bench", n), ms("call_bench", "BM_DecodeShape/shape:3")
+    return (f"{f(quit)} ms ({f(ms('call_bench', n, 'reply_MiB'))} MiB list of bars, told to stop as it starts)",
+            f"the same list decoded whole: {f(whole)} ms", f"{quit / whole:.3f}x",
+            f"≤ 100 ms: {verdict(quit <= 100)}")
+
+
+row("the quit while a reply at the size cap is being decoded: the application's services ended, the "
+    "decode told to stop and waited for", "call_bench --benchmark_filter=QuitWhile", quit_while_decoding)
+
 # --- provinces, bar form, e-mail rule ----------------------------------------------------------------
 row("choose BURGOS, fill its 371 towns (the list alone)", "provincias_bench",
     lambda: (f"{f(ms('provincias_bench', 'BM_ChooseProvinceAndFillTowns') * 1000)} µs", "", "",

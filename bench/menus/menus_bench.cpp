@@ -11,6 +11,7 @@
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "utils/icons.h"
 #include "utils/log.h"
@@ -162,7 +163,7 @@ void fillLibrary()
     const MenuLibrary library(kLibraryBar);
     for (int n = 1; n <= 10; ++n)
         library.addSent(*model::fromRecord(bigMenu(n)), QDateTime::currentDateTimeUtc());
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
 }
 
 std::unique_ptr<MenusState> openComposer(const Json &bar)
@@ -255,7 +256,7 @@ MenusState *twoLanguagesComposer(int tipos)
     if (slot)
         return slot.get();
     MenuLibrary(kTwoLanguagesBar).setLanguages({{QStringLiteral("ca"), QStringLiteral("en")}, {}});
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
     const Json both = {{"ca", "Lluç a la planxa"}, {"en", "Grilled hake"}};
     Json menu = Json{{"nombre", "Carta"}, {"tiposPlato", Json::array()}, {"traducciones", both}};
     for (int i = 0; i < tipos; ++i) {
@@ -396,6 +397,7 @@ int main(int argc, char **argv)
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     QApplication app(argc, argv);
+    AppServices services;
     applyTheme(app);
     fillLibrary();
     // The console lines take the client's own way, through the writer thread, to standard output,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,26 @@ struct MenuShelf
 
     // The draft, when it holds something the last sent menu does not: worth offering back.
     bool offersDraft() const;
+};
+
+// The library's one thread and what it keeps between operations; the process's one is AppServices'.
+class LibraryWorker
+{
+public:
+    LibraryWorker();
+    // finish(), then the thread ends
+    ~LibraryWorker();
+
+    // Waits for every operation asked so far. A change waiting to be tried again is tried now, once
+    // more, and one still not written is given up with a console line naming its bar; the console
+    // lines of the library are all written before it returns.
+    void finish();
+
+    class Impl;
+    Impl &impl() { return *d; }
+
+private:
+    std::unique_ptr<Impl> d;
 };
 
 // The menus kept for one bar: a JSON file in the application's data folder, named from the bar's
@@ -83,11 +104,6 @@ public:
     QFuture<Json> keepWhenAnswered(QFuture<Json> pending, model::Menu menu) const;
     // The bar's page languages become `languages`; the menus stay as they are.
     void setLanguages(PageLanguages languages) const;
-
-    // Waits for every operation asked so far (at exit, so the last draft reaches the disk). A change
-    // waiting to be tried again is tried now, once more, and one still not written is given up with a
-    // console line naming its bar; the console lines of the library are all written before it returns.
-    static void finishWrites();
 
 private:
     QString m_path;

@@ -19,6 +19,7 @@
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
+#include "providers/app_services.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
 #include "utils/screen_frame.h"
@@ -332,6 +333,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppServices services;
     if (argc != 2 && argc != 5) {
         std::fprintf(stderr, "usage: bar-screenshots <folder> [<serviceBaseUrl> <email> <password>]\n");
         return 2;

@@ -2,6 +2,7 @@
 
 #include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_print.h"
+#include "pages/menus/page_texts.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/widgets.h"
@@ -64,7 +65,9 @@ void PrintRow::askPdfPath()
 
 void PrintRow::savePdf(const QString &path)
 {
-    // a long menu takes a second or more to lay out and write: not on the screen's thread
+    // a long menu takes a second or more to lay out and write: not on the screen's thread, which loads
+    // the page's catalogues first, as the application's
+    PageTexts::loadCatalogues();
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> written = promise->future();
     promise->start();

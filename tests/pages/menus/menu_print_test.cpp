@@ -7,6 +7,7 @@
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
 #include "pages/menus/page_texts.h"
+#include "providers/menu_library.h"
 #include "support/printing.h"
 #include "support/typing.h"
 #include "utils/screen_frame.h"
@@ -414,6 +415,41 @@ TEST(MenuPrintScreen, TheButtonsSavePickAFileAndOpenThePreview)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), &s);
     preview->close();
+}
+
+// A PDF written off the screen's thread, before anything else of the run printed a page in those
+// languages: the page's catalogues are still the application's, made on its thread (one made on a pool
+// thread would belong to a thread that ends, and outlive the application).
+TEST(MenuPrintScreen, APdfInOtherLanguagesUsesCataloguesOfTheApplication)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString idBar = QStringLiteral("b-print-idiomas");
+    const MenuLibrary library{Json(toStd(idBar))};
+    library.setLanguages({{"ca", "en"}, {}});
+    const QFuture<MenuShelf> kept = library.read();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.isFinished(); }, 10000));
+    MenusState s(QVariantMap{{QStringLiteral("idbar"), idBar}});
+    s.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.printLanguages() == QStringList({"ca", "en"}); }, 10000));
+    testsupport::type(s.nombreField(), QStringLiteral("Carta"));
+    testsupport::type(s.precioField(), QStringLiteral("14"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("menu.pdf"));
+    s.savePdf(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.frame()->snackBarText().isEmpty(); }, 20000));
+    EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + path);
+    for (const char *code : {"ca", "en"}) {
+        const auto *catalogue = qApp->findChild<QTranslator *>(QStringLiteral("menu_page_%1").arg(code),
+                                                               Qt::FindDirectChildrenOnly);
+        ASSERT_NE(catalogue, nullptr) << code;
+        EXPECT_EQ(catalogue->thread(), qApp->thread()) << code;
+    }
+    // and the page written off the screen's thread has its texts in each language
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_TRUE(
+            squeezed(popplerOutput("pdftotext", path)).contains("IVA incluido / IVA inclòs / VAT included"));
+    }
 }
 
 } // namespace
