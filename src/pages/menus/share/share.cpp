@@ -10,13 +10,16 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QLocale>
+#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -236,12 +239,63 @@ void appendQr(QTextCursor &c, const QString &address, const QStringList &languag
     c.insertText(menus::PageTexts(languages).joined(kEscanea), small);
 }
 
+bool sheetImages(const Sheet &sheet, int height, const std::function<void(QImage, int, int)> &page)
+{
+    const Module &m = module();
+    if (!m.images)
+        return false;
+    m.images(&sheet, height, &page);
+    return true;
+}
+
 std::vector<QImage> sheetImages(const Sheet &sheet, int height)
 {
     std::vector<QImage> pages;
-    if (const Module &m = module(); m.images)
-        m.images(&sheet, height, &pages);
+    sheetImages(sheet, height, [&pages](QImage image, int, int) { pages.push_back(std::move(image)); });
     return pages;
+}
+
+Pictures writePictures(const Sheet &sheet, const model::Menu &menu, const QString &bar, QDate today,
+                       const QString &folder)
+{
+    Pictures out;
+    // encoding a PNG takes far longer than drawing its page: the pages are encoded on every core, and
+    // the drawing waits while a few are waiting, so a long menu never holds all its pages in memory
+    QThreadPool encoders;
+    QSemaphore room(2 * encoders.maxThreadCount());
+    QMutex written;
+    for (const auto &[height, suffix] :
+         {std::pair{kPostHeight, QString()}, std::pair{kStoryHeight, QStringLiteral("-historia")}}) {
+        const bool first = height == kPostHeight;
+        const bool drawn = sheetImages(sheet, height, [&](QImage image, int number, int) {
+            const QString name = imageFileName(bar, menu, today, suffix, number);
+            room.acquire();
+            encoders.start([&, image = std::move(image), name, number, first] {
+                // a page holds a few colours and their blends with the paper: 256 of them keep it
+                // sharp, and a PNG of them is written in a fraction of the time
+                const QImage page =
+                    image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+                const QString path = folder + QLatin1Char('/') + name;
+                const bool saved = page.save(path, "PNG", 80);
+                {
+                    const QMutexLocker lock(&written);
+                    if (!saved)
+                        out.error = path + QStringLiteral(" could not be written");
+                    if (first && number == 1) {
+                        out.first = page;
+                        out.firstName = name;
+                    }
+                }
+                room.release();
+            });
+        });
+        if (!drawn) {
+            out.error = QStringLiteral("the share module could not draw the picture");
+            break;
+        }
+    }
+    encoders.waitForDone();
+    return out;
 }
 
 QString imageFileName(const QString &bar, const model::Menu &menu, QDate today, const QString &suffix,

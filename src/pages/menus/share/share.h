@@ -40,8 +40,23 @@ void appendQr(QTextCursor &cursor, const QString &address, const QStringList &la
 // is missing or the text does not fit a code (the console is told).
 QImage qrImage(const QString &text, int module);
 
-// The picture's pages, `height` pixels high; empty when the share module is missing.
+// The picture's pages, `height` pixels high, handed to `page` one by one as each is drawn; false when
+// the share module is missing.
+bool sheetImages(const Sheet &sheet, int height,
+                 const std::function<void(QImage image, int number, int count)> &page);
+// All of them at once: for a menu known to be short.
 std::vector<QImage> sheetImages(const Sheet &sheet, int height);
+
+// Writes the picture's pages for a post and for a story in `folder`, encoding several at a time;
+// the first post page and its file name, or the error.
+struct Pictures
+{
+    QImage first;
+    QString firstName;
+    QString error;
+};
+Pictures writePictures(const Sheet &sheet, const model::Menu &menu, const QString &bar, QDate today,
+                       const QString &folder);
 
 // "menu-<bar>-<date>.png", then "-2", "-3" for the pages after the first; `suffix` before the number
 // ("-historia" for the story's size).

@@ -240,7 +240,7 @@ std::vector<std::vector<Placed>> paginate(const std::vector<Block> &blocks, cons
     return pages;
 }
 
-void sheetImages(const share::Sheet &s, int height, std::vector<QImage> &out)
+void sheetImages(const share::Sheet &s, int height, const std::function<void(QImage, int, int)> &out)
 {
     const qreal width = share::kImageWidth - 2 * kMargin;
     const std::vector<Block> blocks = blocksOf(s);
@@ -284,7 +284,7 @@ void sheetImages(const share::Sheet &s, int height, std::vector<QImage> &out)
                        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1/%2").arg(n + 1).arg(count));
         }
         p.end();
-        out.push_back(std::move(image));
+        out(std::move(image), n + 1, count);
     }
 }
 
@@ -389,9 +389,9 @@ extern "C" Q_DECL_EXPORT int barClientQrEncode(const char *utf8, unsigned char *
 }
 
 extern "C" Q_DECL_EXPORT void barClientSheetImages(const share::Sheet *sheet, int height,
-                                                   std::vector<QImage> *pages)
+                                                   const std::function<void(QImage, int, int)> *page)
 {
-    sheetImages(*sheet, height, *pages);
+    sheetImages(*sheet, height, *page);
 }
 
 extern "C" Q_DECL_EXPORT void barClientPaintPoster(const share::Sheet *sheet, QPagedPaintDevice *device)

@@ -39,41 +39,6 @@ QString picturesFolder()
     return QDir::homePath();
 }
 
-struct Pictures
-{
-    QImage first;
-    QString firstName;
-    QString error;
-};
-
-// The post's pages and the story's, written in `folder`; the first post page for the clipboard.
-Pictures writePictures(const Sheet &sheet, const model::Menu &menu, const QString &bar, QDate today,
-                       const QString &folder)
-{
-    Pictures out;
-    for (const auto &[height, suffix] :
-         {std::pair{kPostHeight, QString()}, std::pair{kStoryHeight, QStringLiteral("-historia")}}) {
-        std::vector<QImage> pages = sheetImages(sheet, height);
-        if (pages.empty()) {
-            out.error = QStringLiteral("the share module could not draw the picture");
-            return out;
-        }
-        for (size_t n = 0; n < pages.size(); ++n) {
-            const QString name = imageFileName(bar, menu, today, suffix, int(n) + 1);
-            const QString path = folder + QLatin1Char('/') + name;
-            if (!pages[n].save(path, "PNG")) {
-                out.error = path + QStringLiteral(" could not be written");
-                return out;
-            }
-            if (out.first.isNull()) {
-                out.first = std::move(pages[n]);
-                out.firstName = name;
-            }
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 ShareRow::ShareRow(QWidget *screen, Sources sources) : m_screen(screen), m_sources(std::move(sources))

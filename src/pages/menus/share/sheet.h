@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QImage;
@@ -61,8 +62,11 @@ extern "C" {
 // Fills `modules` (row by row, 1 dark, 0 light) with the QR code of `utf8` and gives its width, or
 // 0 when it cannot be encoded or does not fit `capacity`.
 using BarClientQrEncode = int (*)(const char *utf8, unsigned char *modules, int capacity);
-// The pages of the picture `height` pixels high (kImageWidth wide).
-using BarClientSheetImages = void (*)(const share::Sheet *sheet, int height, std::vector<QImage> *pages);
+// The pages of the picture `height` pixels high (kImageWidth wide), handed to `page` one by one as
+// each is drawn (its number from 1, and how many there are): a long menu's pages are never all in
+// memory at once.
+using BarClientSheetImages = void (*)(const share::Sheet *sheet, int height,
+                                      const std::function<void(QImage image, int number, int count)> *page);
 // The door poster on the device's first page, the table cards on the next.
 using BarClientPaintPoster = void (*)(const share::Sheet *sheet, QPagedPaintDevice *device);
 }
