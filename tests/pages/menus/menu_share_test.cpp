@@ -333,6 +333,18 @@ TEST_F(ShareScreen, AGironaBarIsToldCatalanIsMissingAndPostsThePictureFromTheCli
     const QImage pasted = QGuiApplication::clipboard()->image();
     EXPECT_EQ(pasted.convertToFormat(QImage::Format_RGB32), saved.convertToFormat(QImage::Format_RGB32));
 
+    // Tab goes from the address field through the notices, under it, on to the print row
+    row->addressField()->setFocus();
+    QStringList stops;
+    for (int k = 0; k < 5; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *at = QApplication::focusWidget();
+        auto *button = qobject_cast<QAbstractButton *>(at);
+        stops << (at->accessibleName().isEmpty() && button ? button->text() : at->accessibleName());
+    }
+    EXPECT_EQ(stops, QStringList({"Añadir Català", "Entendido: " + catalan, "Entendido: " + includes,
+                                  "IMPRIMIR", "GUARDAR PDF"}));
+
     // one key adds Català: the page has it and its notice goes
     PieceButton *add = nullptr;
     for (PieceButton *b : row->noticesPanel()->findChildren<PieceButton *>())

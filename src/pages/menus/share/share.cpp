@@ -218,8 +218,6 @@ void appendQr(QTextCursor &c, const QString &address, const QStringList &languag
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     centred.setTopMargin(24);
-    // kept together at the foot of the menu: a code alone at the top of a page would lose its words
-    centred.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
     c.insertBlock(centred);
     QTextImageFormat image;
     image.setName(name.toString());

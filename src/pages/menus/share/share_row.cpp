@@ -124,6 +124,12 @@ void ShareRow::review()
     const std::vector<law::Notice> notices =
         law::noticesFor(m_sources.menu(), m_sources.provincia, m_sources.languages());
     QStringList spoken;
+    // Tab goes from the address field through the notices, which stand under it, to the print row
+    QWidget *previous = m_addressField;
+    const auto nextStop = [&previous](QWidget *control) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    };
     for (const law::Notice &notice : notices) {
         if (m_dismissed.contains(notice.rule))
             continue;
@@ -162,6 +168,8 @@ void ShareRow::review()
         m_noticeList->addWidget(line);
         // at once, not on the next turn: the focus may be given to it now
         line->show();
+        for (PieceButton *control : line->findChildren<PieceButton *>())
+            nextStop(control);
         spoken << notice.text;
     }
     m_notices->setVisible(!spoken.isEmpty());
