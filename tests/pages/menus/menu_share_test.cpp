@@ -313,7 +313,7 @@ TEST_F(ShareScreen, AGironaBarIsToldCatalanIsMissingAndPostsThePictureFromTheCli
     testsupport::click(row->imageButton());
     ASSERT_TRUE(row->noticesPanel()->isVisible());
     const QString catalan = law::rules()[0].text, includes = law::rules()[3].text;
-    EXPECT_TRUE(spoken(s).contains(QStringLiteral("Aviso: ") + catalan + QStringLiteral(". ") + includes))
+    EXPECT_TRUE(spoken(s).contains(QStringLiteral("Aviso: ") + catalan + QStringLiteral(" ") + includes))
         << spoken(s).join(" | ").toStdString();
     // the notice is no barrier: the picture is made all the same
     const QString name =

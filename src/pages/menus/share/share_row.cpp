@@ -115,6 +115,11 @@ void ShareRow::leaveAddress()
 
 void ShareRow::review()
 {
+    showNotices(true);
+}
+
+void ShareRow::showNotices(bool speak)
+{
     // what the owner may be fixing is rechecked as a whole: a notice mended goes
     while (QLayoutItem *item = m_noticeList->takeAt(0)) {
         if (QWidget *w = item->widget())
@@ -170,17 +175,21 @@ void ShareRow::review()
         line->show();
         for (PieceButton *control : line->findChildren<PieceButton *>())
             nextStop(control);
-        spoken << notice.text;
+        // each a sentence of its own when they are heard one after the other
+        spoken << (notice.text.endsWith(QLatin1Char('.')) || notice.text.endsWith(QLatin1Char('?'))
+                       ? notice.text
+                       : notice.text + QLatin1Char('.'));
     }
     m_notices->setVisible(!spoken.isEmpty());
     showOwnLines();
-    if (!spoken.isEmpty())
-        a11y::say(this, QStringLiteral("Aviso: ") + spoken.join(QStringLiteral(". ")));
+    if (speak && !spoken.isEmpty())
+        a11y::say(this, QStringLiteral("Aviso: ") + spoken.join(QLatin1Char(' ')));
 }
 
 void ShareRow::reviewKeepingFocus()
 {
-    review();
+    // what is left is heard as the focus reaches it
+    showNotices(false);
     // the notice pressed is gone: the next one, or the row's first button, takes the focus
     if (m_notices->isHidden() || !a11y::focusFirstControl(m_notices))
         m_image->setFocus(Qt::OtherFocusReason);
@@ -211,8 +220,8 @@ void ShareRow::makeImage()
         QGuiApplication::clipboard()->setImage(pictures->first);
         const QString done =
             QStringLiteral("Imagen copiada y guardada en Imágenes como ") + pictures->firstName;
+        // the transient message is heard too
         emit told(done);
-        a11y::say(this, done);
     });
 }
 
@@ -223,7 +232,6 @@ bool ShareRow::hasAddress()
     const QString ask = QStringLiteral("Escriba antes la dirección de la carta en internet: el cartel y las "
                                        "tarjetas llevan su código QR");
     emit told(ask);
-    a11y::say(this, ask);
     m_addressField->setFocus(Qt::OtherFocusReason);
     return false;
 }

@@ -69,6 +69,8 @@ private:
     void leaveAddress();
     // shown while it has a notice or the address's refusal to show
     void showOwnLines();
+    // the notices the menu calls for, said when `speak`
+    void showNotices(bool speak);
     // after a notice's own button: the notices again, the focus on what follows
     void reviewKeepingFocus();
     // the poster needs an address: without one the owner is sent to its field
