@@ -301,6 +301,17 @@ row("\"USAR MENÚ\" on a 50 × 20 menu, to the repainted window", "menus_bench -
              f"{f(ms('menus_bench', 'BM_UseSentMenu/all:1'))} ms", "", "",
              f"< 100 ms: {verdict(ms('menus_bench', 'BM_UseSentMenu/all:0') < 100)}"))
 
+
+def share_image():
+    typical, big = ms("menus_bench", "BM_ShareImage/tipos:4"), ms("menus_bench", "BM_ShareImage/tipos:200")
+    return (f"{f(typical)} ms / {f(big)} ms", "", "",
+            f"typical < 300 ms: {verdict(typical < 300)}; 200 × 20 ≤ 3 s: {verdict(big <= 3000)}")
+
+
+row("\"IMAGEN MÓVIL\", two languages: from the press until the pictures (post and story pages) are written "
+    "and the first is on the clipboard; a typical menu (4 dish types × 5 dishes) / the 200 × 20",
+    "menus_bench --benchmark_filter=ShareImage", share_image)
+
 # --- MIS BARES ---------------------------------------------------------------------------------------
 row("MIS BARES, open to list painted, 10 / 100 / 1,000 bars (session read, list call on loopback, reply "
     "decoded and applied, screen painted)", "misbares_bench --benchmark_filter=OpenToListPainted",

@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 
+#include <functional>
+
 namespace {
 
 // Qt's toolbar is reached by mouse alone and its buttons are named by Qt's catalogue: printing gets
@@ -38,20 +40,17 @@ void addPrintButton(QPrintPreviewDialog *dialog)
     button->setFocus();
 }
 
-} // namespace
-
-extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDocument *document)
+// The preview window over `parent`, titled `title`; `paint` prints the pages on the printer it is given.
+QPrintPreviewDialog *openPreview(QWidget *parent, const QString &title, std::function<void(QPrinter *)> paint)
 {
     auto *dialog = new QPrintPreviewDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    document->setParent(dialog);
     dialog->setWindowTitle(QStringLiteral("Vista previa de impresión"));
     dialog->setAccessibleName(dialog->windowTitle());
     QPrinter *printer = dialog->printer();
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setDocName(document->metaInformation(QTextDocument::DocumentTitle));
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, document,
-                     [document](QPrinter *p) { paged::print(*document, p); });
+    printer->setDocName(title);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, std::move(paint));
     // the page area and the page number are Tab stops, otherwise heard without a name (the zoom box
     // is heard by its value, as Qt names a combo box on Linux)
     if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
@@ -63,7 +62,24 @@ extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDo
                 field->setAccessibleName(QStringLiteral("Página"));
     addPrintButton(dialog);
     // not exec(): the window is the owner's to close, the client goes on meanwhile; Escape closes it
-    // and the focus goes back to where it was, "IMPRIMIR"
+    // and the focus goes back to where it was
     dialog->open();
     return dialog;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDocument *document)
+{
+    auto *dialog = openPreview(parent, document->metaInformation(QTextDocument::DocumentTitle),
+                               [document](QPrinter *p) { paged::print(*document, p); });
+    document->setParent(dialog);
+    return dialog;
+}
+
+// Pages drawn by `paint` (the door poster and the table cards), which the window keeps a copy of.
+extern "C" Q_DECL_EXPORT QWidget *barClientPaintedPreview(QWidget *parent, const QString &title,
+                                                          std::function<void(QPagedPaintDevice *)> *paint)
+{
+    return openPreview(parent, title, [paint = *paint](QPrinter *p) { paint(p); });
 }

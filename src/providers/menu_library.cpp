@@ -234,6 +234,8 @@ Json encode(const MenuShelf &shelf)
     out["enviados"] = std::move(sent);
     if (shelf.languages != PageLanguages())
         out["idiomas"] = encodeLanguages(shelf.languages);
+    if (!shelf.menuAddress.isEmpty())
+        out["direccionCarta"] = toStd(shelf.menuAddress);
     out["orden"] = shelf.orden;
     return out;
 }
@@ -277,6 +279,7 @@ std::optional<MenuShelf> decode(Json &&file)
         }
     }
     shelf.languages = decodeLanguages(file);
+    shelf.menuAddress = textMember(file, "direccionCarta");
     return shelf;
 }
 
@@ -563,6 +566,16 @@ void MenuLibrary::setLanguages(PageLanguages languages) const
     ShelfChange change{m_path, QStringLiteral("the page languages"), m_bar,
                        [languages = std::move(languages)](MenuShelf &shelf, quint64) {
                            shelf.languages = languages;
+                           return true;
+                       }};
+    onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
+}
+
+void MenuLibrary::setMenuAddress(QString address) const
+{
+    ShelfChange change{m_path, QStringLiteral("the menu address"), m_bar,
+                       [address = std::move(address)](MenuShelf &shelf, quint64) {
+                           shelf.menuAddress = address;
                            return true;
                        }};
     onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });

@@ -40,6 +40,7 @@ struct MenuShelf
     quint64 orden = 0;          // the file's count of changes
     std::vector<SentMenu> sent; // newest first, at most MenuLibrary::kMaxSent, no two of the same content
     PageLanguages languages;
+    QString menuAddress; // where customers find the menu online, for its QR; never sent
 
     // The draft, when it holds something the last sent menu does not: worth offering back.
     bool offersDraft() const;
@@ -104,6 +105,8 @@ public:
     QFuture<Json> keepWhenAnswered(QFuture<Json> pending, model::Menu menu) const;
     // The bar's page languages become `languages`; the menus stay as they are.
     void setLanguages(PageLanguages languages) const;
+    // The bar's menu address becomes `address` (empty: none); the rest stays as it is.
+    void setMenuAddress(QString address) const;
 
 private:
     QString m_path;

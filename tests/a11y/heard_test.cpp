@@ -2,7 +2,9 @@
 // choice as its text, each screen as a named panel with the focus on its first control, and the focus
 // kept where the work is.
 #include "a11y/screen_states.h"
+#include "pages/menus/share/share_row.h"
 #include "utils/a11y.h"
+#include "utils/widgets.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -84,9 +86,9 @@ TEST(Heard, EachResultIsOneNotificationOfTheWordsShown)
         Client app;
         auto *s = qobject_cast<InicioState *>(app.top());
         // one notice shows at a time; 1 again is taken and 6 comes after the win: those say nothing
-        const std::pair<int, const char *> presses[] = {{1, "Casilla 1 X"}, {4, "Casilla 4 O"}, {1, nullptr},
-                                                        {2, "Casilla 2 X"}, {5, "Casilla 5 O"}, {3, "Casilla 3 X"},
-                                                        {6, nullptr}};
+        const std::pair<int, const char *> presses[] = {
+            {1, "Casilla 1 X"}, {4, "Casilla 4 O"}, {1, nullptr}, {2, "Casilla 2 X"},
+            {5, "Casilla 5 O"}, {3, "Casilla 3 X"}, {6, nullptr}};
         for (const auto &[cell, heard] : presses) {
             const QStringList before = notices(app.window.get());
             const qsizetype made = noticesMade(app.window.get());
@@ -198,10 +200,10 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
             type(s->tipoPlatoField(), QString::fromLatin1(tipo));
             click(s->addTipoPlatoButton());
         }
-        // a new dish type is reached by Tab where it shows: the list under the send and print buttons
-        // the layout shows what it was given on a later turn
+        // a new dish type is reached by Tab where it shows: the list under the send, print and share
+        // buttons; the layout shows what it was given on a later turn
         ASSERT_TRUE(QTest::qWaitFor([&] { return s->item(1)->nameField()->isVisible(); }, 2000));
-        s->guardarPdfButton()->setFocus(Qt::TabFocusReason);
+        s->findChild<share::ShareRow *>()->posterButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(focused(), Qt::Key_Tab);
         EXPECT_EQ(focused(), s->item(0)->nameField());
         // after a dish's delete, the same button of the nearest dish left, then the new dish's name

@@ -3,6 +3,7 @@
 #include "menu_model/allergens.h"
 #include "menu_model/languages.h"
 #include "pages/menus/page_texts.h"
+#include "pages/menus/share/share.h"
 #include "print/paged_print.h"
 #include "utils/module_folder.h"
 
@@ -65,7 +66,6 @@ void translations(QTextCursor &c, const model::Translations &record, const PageT
             paragraph(c, text, translationFormat(points), align);
 }
 
-const char *const kFecha = QT_TRANSLATE_NOOP("MenuPage", "Fecha");
 const char *const kPrecio = QT_TRANSLATE_NOOP("MenuPage", "Precio");
 const char *const kIvaIncluido = QT_TRANSLATE_NOOP("MenuPage", "IVA incluido");
 const char *const kAlergenos = QT_TRANSLATE_NOOP("MenuPage", "Alérgenos");
@@ -128,7 +128,7 @@ QString printedPrice(const QString &typed)
 }
 
 std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QString &bar,
-                                            const QStringList &languages)
+                                            const QStringList &languages, const QString &address)
 {
     const PageTexts texts(languages);
     auto doc = std::make_unique<QTextDocument>();
@@ -151,9 +151,8 @@ std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QStri
         paragraph(c, bar, textFormat(20, true), Qt::AlignHCenter);
     paragraph(c, nombre, textFormat(16, true), Qt::AlignHCenter, 4);
     translations(c, menu.traducciones(), texts, 12, Qt::AlignHCenter);
-    if (const QString fecha = menu.fecha().value_or(QString()); !fecha.isEmpty())
-        paragraph(c, texts.joined(kFecha) + QStringLiteral(": ") + fecha, textFormat(11), Qt::AlignHCenter,
-                  4);
+    paragraph(c, share::writtenDate(share::menuDate(menu, QDate::currentDate()), texts.languages()),
+              textFormat(11), Qt::AlignHCenter, 4);
     const QString precio = printedPrice(menu.precio().value_or(QString()));
     if (!precio.isEmpty())
         paragraph(c, texts.joined(kPrecio) + QStringLiteral(": ") + precio, textFormat(12, true),
@@ -223,6 +222,8 @@ std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QStri
                              textFormat(10));
             }
     }
+    if (!address.isEmpty())
+        share::appendQr(c, address, texts.languages());
     return doc;
 }
 
@@ -242,13 +243,13 @@ QString pdfFileName(const QString &bar, const model::Menu &menu, QDate today)
 }
 
 QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString &path,
-                     const QStringList &languages)
+                     const QStringList &languages, const QString &address)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     {
-        std::unique_ptr<QTextDocument> doc = menuDocument(menu, bar, languages);
+        std::unique_ptr<QTextDocument> doc = menuDocument(menu, bar, languages, address);
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(doc->metaInformation(QTextDocument::DocumentTitle));

@@ -12,6 +12,7 @@
 #include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/print_row.h"
+#include "pages/menus/share/share_row.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
@@ -21,6 +22,7 @@
 #include "utils/text_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,6 +122,8 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     });
     live::then(track(std::move(kept)), this, [this](const std::shared_ptr<Kept> &k) {
         m_reuseRow->showShelf(k->shelf);
+        if (auto *row = findChild<share::ShareRow *>())
+            row->showAddress(k->shelf.menuAddress);
         // a bar opened without a known province is suggested nothing
         m_languageChoice->showChoice(
             k->shelf.languages,
@@ -250,8 +254,36 @@ QWidget *MenusState::showMenu()
         this, [this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
         [this] { return m_languages; });
     connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
+    layout->addWidget(shareRow(row));
     layout->addWidget(m_printRow);
     return area;
+}
+
+// The picture, the poster and the law's notices; the menu address is kept with the bar's menus. Its
+// field and buttons join the rows above the list, which keep their height: the widget itself holds
+// the notices and the address's refusal, and shows only with them.
+QWidget *MenusState::shareRow(QHBoxLayout *sendRow)
+{
+    auto *row = new share::ShareRow(
+        this, {[this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
+               [this] { return m_languages; }, m_arguments.value(QStringLiteral("provincia")).toString(),
+               [this](const QString &code) {
+                   QCheckBox *box = m_languageChoice->box(code);
+                   if (!box || (!m_languages.contains(code) && m_languages.size() >= languages::kMaxChosen))
+                       return false;
+                   box->setChecked(true);
+                   return m_languages.contains(code);
+               }});
+    connect(row, &share::ShareRow::told, frame(), &ScreenFrame::showSnackBar);
+    connect(row, &share::ShareRow::addressChosen, this,
+            [this](const QString &address) { m_library.setMenuAddress(address); });
+    connect(&menu, &model::MenuModel::replaced, row, &share::ShareRow::forgetDismissed);
+    m_printRow->setShare([row] { row->review(); }, [row] { return row->address(); });
+    sendRow->addWidget(row->addressField(), 2);
+    auto *printLine = static_cast<QHBoxLayout *>(m_printRow->layout());
+    printLine->insertWidget(2, row->imageButton());
+    printLine->insertWidget(3, row->posterButton());
+    return row;
 }
 
 QString MenusState::barName() const
@@ -601,6 +633,8 @@ void MenusState::deltipoPlato(int i)
 
 void MenusState::send()
 {
+    if (auto *row = findChild<share::ShareRow *>())
+        row->review();
     setState([&] {
         menu.setFecha(QString());
         menu.setIdBar(jsonFromVariant(m_arguments.value(QStringLiteral("idbar"))));
@@ -611,6 +645,8 @@ void MenusState::send()
 
 void MenusState::publish()
 {
+    if (auto *row = findChild<share::ShareRow *>())
+        row->review();
     setMensajePdfCreated(track(controller.getmenuPdf(menu)));
 }
 

@@ -18,6 +18,7 @@
 
 class IconButton;
 class PieceButton;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -142,6 +143,7 @@ private:
     QWidget *_fields();
     QWidget *showMenu();
     QWidget *publicar();
+    QWidget *shareRow(QHBoxLayout *sendRow);
     menus::MenuEdit *_editTipoPlato(int i);
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);

@@ -40,7 +40,9 @@ PrintRow::PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, s
 
 void PrintRow::printMenu()
 {
-    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages()));
+    m_beforeLeaving();
+    const QString error =
+        openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages(), m_address()));
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
@@ -49,6 +51,7 @@ void PrintRow::printMenu()
 
 void PrintRow::askPdfPath()
 {
+    m_beforeLeaving();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
@@ -72,8 +75,8 @@ void PrintRow::savePdf(const QString &path)
     QFuture<QString> written = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start(
-        [promise, menu = m_menu(), bar = m_bar(), languages = m_languages(), path] {
-            promise->addResult(writeMenuPdf(menu, bar, path, languages));
+        [promise, menu = m_menu(), bar = m_bar(), languages = m_languages(), address = m_address(), path] {
+            promise->addResult(writeMenuPdf(menu, bar, path, languages, address));
             promise->finish();
         });
     live::then(std::move(written), this, [this, path](const QString &error) {

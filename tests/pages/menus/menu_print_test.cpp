@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -105,8 +106,8 @@ TEST_F(MenuPrint, ThePageHoldsTheMenuItsMarksAndTheirLegend)
     EXPECT_TRUE(pageSizeOf(pdf).contains("(A4)")) << pageSizeOf(pdf).toStdString();
     const QString text = squeezed(popplerOutput("pdftotext", pdf, {QStringLiteral("-layout")}));
     for (const char *expected :
-         {"Bar Tito", "Menú del día", "Fecha: 2026-12-17", "Precio: 14,50 €", "IVA incluido", "Primeros",
-          "Segundos", "Sopa castellana GLU · HUE 5,50 €", "Ensalada mixta 4,00 €",
+         {"Bar Tito", "Menú del día", "jueves, 17 de diciembre de 2026", "Precio: 14,50 €", "IVA incluido",
+          "Primeros", "Segundos", "Sopa castellana GLU · HUE 5,50 €", "Ensalada mixta 4,00 €",
           "Merluza a la plancha PES 12,00 €", "Alérgenos", "GLU Gluten", "HUE Huevos", "PES Pescado"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in:\n"
                                                                 << text.toStdString();
@@ -121,8 +122,12 @@ TEST_F(MenuPrint, ThePageHoldsTheMenuItsMarksAndTheirLegend)
             p.erase("alergenos");
     const QString plainText = squeezed(popplerOutput("pdftotext", write(plain, QString())));
     EXPECT_TRUE(plainText.contains("Merluza a la plancha"));
-    for (const char *absent : {"Alérgenos", "Fecha", "Precio", "GLU"})
+    for (const char *absent : {"Alérgenos", "Precio", "GLU"})
         EXPECT_FALSE(plainText.contains(QString::fromUtf8(absent))) << absent;
+    // without a publication date the page is dated today
+    EXPECT_TRUE(plainText.contains(
+        QLocale(QLocale::Spanish, QLocale::Spain).toString(QDate::currentDate(), QLocale::LongFormat)))
+        << plainText.toStdString();
 }
 
 TEST_F(MenuPrint, ABigMenuSpansPagesWithNoTextCut)
@@ -243,7 +248,7 @@ TEST_F(MenuPrint, ABilingualPageShowsEachNameWithItsTranslationsAndEveryFixedTex
     const QString text = squeezed(popplerOutput("pdftotext", pdf));
     for (const char *expected : {
              "Menú del día Menú del dia Set menu",
-             "Fecha / Data / Date: 2026-12-17",
+             "jueves, 17 de diciembre de 2026 / dijous, 17 de desembre de 2026 / Thursday, 17 December 2026",
              "Precio / Preu / Price: 14,50 €",
              "IVA incluido / IVA inclòs / VAT included",
              "Incluye pan, bebida y postre Inclou pa, beguda i postres Includes bread, drink and dessert",
