@@ -259,23 +259,46 @@ QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString 
     return file.commit() ? QString() : file.errorString();
 }
 
+namespace {
+
+// An entry point of the print module, in the client's module folder, loaded on the first that is asked
+// for and never unloaded: its windows live in it. Null, with the console's cause in `error`, when it
+// cannot be had.
+QFunctionPointer printModuleEntry(const char *name, QString &error)
+{
+    static QLibrary library(moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
+    if (!library.isLoaded() && !library.load()) {
+        error = QStringLiteral("the print module could not be loaded: %1").arg(library.errorString());
+        return nullptr;
+    }
+    QFunctionPointer entry = library.resolve(name);
+    if (!entry)
+        error = QStringLiteral("the print module has no entry point");
+    return entry;
+}
+
+} // namespace
+
 QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document)
 {
     using Preview = QWidget *(*)(QWidget *, QTextDocument *);
-    // in the client's module folder; never unloaded: its windows live in it
-    static const std::pair<Preview, QString> module = [] {
-        QLibrary library(moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
-        if (!library.load())
-            return std::pair<Preview, QString>(
-                nullptr,
-                QStringLiteral("the print module could not be loaded: %1").arg(library.errorString()));
-        if (auto preview = reinterpret_cast<Preview>(library.resolve("barClientPrintPreview")))
-            return std::pair<Preview, QString>(preview, {});
-        return std::pair<Preview, QString>(nullptr, QStringLiteral("the print module has no entry point"));
-    }();
-    if (!module.first)
-        return module.second;
-    module.first(parent, document.release());
+    QString error;
+    const auto preview = reinterpret_cast<Preview>(printModuleEntry("barClientPrintPreview", error));
+    if (!preview)
+        return error;
+    preview(parent, document.release());
+    return {};
+}
+
+QString openPaintedPreview(QWidget *parent, const QString &title,
+                           std::function<void(QPagedPaintDevice *)> paint)
+{
+    using Preview = QWidget *(*)(QWidget *, const QString &, std::function<void(QPagedPaintDevice *)> *);
+    QString error;
+    const auto preview = reinterpret_cast<Preview>(printModuleEntry("barClientPaintedPreview", error));
+    if (!preview)
+        return error;
+    preview(parent, title, &paint);
     return {};
 }
 

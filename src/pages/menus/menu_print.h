@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -38,5 +40,8 @@ QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString 
 // over `parent`. Qt Print Support lives in a module loaded here, on first use, never at start.
 // The error, empty when the preview is open.
 QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document);
+// The same window for pages `paint` draws on the printer it is given, titled `title`.
+QString openPaintedPreview(QWidget *parent, const QString &title,
+                           std::function<void(QPagedPaintDevice *)> paint);
 
 } // namespace menus

@@ -122,8 +122,7 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     });
     live::then(track(std::move(kept)), this, [this](const std::shared_ptr<Kept> &k) {
         m_reuseRow->showShelf(k->shelf);
-        if (auto *row = findChild<share::ShareRow *>())
-            row->showAddress(k->shelf.menuAddress);
+        m_shareRow->showAddress(k->shelf.menuAddress);
         // a bar opened without a known province is suggested nothing
         m_languageChoice->showChoice(
             k->shelf.languages,
@@ -254,7 +253,8 @@ QWidget *MenusState::showMenu()
         this, [this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
         [this] { return m_languages; });
     connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
-    layout->addWidget(shareRow(row));
+    m_shareRow = shareRow(row);
+    layout->addWidget(m_shareRow);
     layout->addWidget(m_printRow);
     return area;
 }
@@ -262,7 +262,7 @@ QWidget *MenusState::showMenu()
 // The picture, the poster and the law's notices; the menu address is kept with the bar's menus. Its
 // field and buttons join the rows above the list, which keep their height: the widget itself holds
 // the notices and the address's refusal, and shows only with them.
-QWidget *MenusState::shareRow(QHBoxLayout *sendRow)
+share::ShareRow *MenusState::shareRow(QHBoxLayout *sendRow)
 {
     auto *row = new share::ShareRow(
         this, {[this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
@@ -633,8 +633,7 @@ void MenusState::deltipoPlato(int i)
 
 void MenusState::send()
 {
-    if (auto *row = findChild<share::ShareRow *>())
-        row->review();
+    m_shareRow->review();
     setState([&] {
         menu.setFecha(QString());
         menu.setIdBar(jsonFromVariant(m_arguments.value(QStringLiteral("idbar"))));
@@ -645,8 +644,7 @@ void MenusState::send()
 
 void MenusState::publish()
 {
-    if (auto *row = findChild<share::ShareRow *>())
-        row->review();
+    m_shareRow->review();
     setMensajePdfCreated(track(controller.getmenuPdf(menu)));
 }
 

@@ -23,6 +23,10 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace share {
+class ShareRow;
+}
+
 namespace menus {
 class AllergenPicker;
 class DishCompletion;
@@ -143,7 +147,7 @@ private:
     QWidget *_fields();
     QWidget *showMenu();
     QWidget *publicar();
-    QWidget *shareRow(QHBoxLayout *sendRow);
+    share::ShareRow *shareRow(QHBoxLayout *sendRow);
     menus::MenuEdit *_editTipoPlato(int i);
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);
@@ -197,6 +201,7 @@ private:
     bool m_buildScheduled = false;
     menus::KeptMenusRow *m_reuseRow = nullptr;
     menus::PrintRow *m_printRow = nullptr;
+    share::ShareRow *m_shareRow = nullptr;
     menus::DishCompletion *m_completion = nullptr;
     menus::AllergenPicker *m_allergenPicker = nullptr;
     QStringList m_languages; // the page's languages, a translation field or button for each

@@ -330,19 +330,9 @@ QString openPosterPreview(QWidget *parent, const Sheet &sheet)
     const Module &m = module();
     if (!m.poster)
         return m.error;
-    using Preview = QWidget *(*)(QWidget *, const QString &, std::function<void(QPagedPaintDevice *)> *);
-    static const Preview preview = [] {
-        QLibrary library(moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
-        return library.load() ? reinterpret_cast<Preview>(library.resolve("barClientPaintedPreview"))
-                              : nullptr;
-    }();
-    if (!preview)
-        return QStringLiteral("the print module could not be loaded");
-    std::function<void(QPagedPaintDevice *)> paint = [poster = m.poster, sheet](QPagedPaintDevice *device) {
-        poster(&sheet, device);
-    };
-    preview(parent, sheet.bar + QStringLiteral(" - ") + sheet.menuDelDia, &paint);
-    return {};
+    return menus::openPaintedPreview(
+        parent, sheet.bar + QStringLiteral(" - ") + sheet.menuDelDia,
+        [poster = m.poster, sheet](QPagedPaintDevice *device) { poster(&sheet, device); });
 }
 
 } // namespace share
