@@ -35,21 +35,12 @@ const char *const kPrecio = "Precio";
 const char *const kIvaIncluido = "IVA incluido";
 const char *const kAlergenos = "Alérgenos";
 
+// Spanish for the page's own language (no code)
 QLocale localeOf(const QString &code)
 {
-    static const struct
-    {
-        const char *code;
-        QLocale::Language language;
-        QLocale::Territory territory;
-    } locales[] = {
-        {"ca", QLocale::Catalan, QLocale::Spain}, {"gl", QLocale::Galician, QLocale::Spain},
-        {"eu", QLocale::Basque, QLocale::Spain},  {"en", QLocale::English, QLocale::UnitedKingdom},
-        {"fr", QLocale::French, QLocale::France}, {"de", QLocale::German, QLocale::Germany},
-    };
-    for (const auto &l : locales)
-        if (code == QLatin1String(l.code))
-            return QLocale(l.language, l.territory);
+    for (const languages::Language &l : languages::all())
+        if (l.code == code)
+            return l.locale;
     return QLocale(QLocale::Spanish, QLocale::Spain);
 }
 
