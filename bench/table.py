@@ -180,6 +180,18 @@ row("a reply of a costly shape (decoding alone): nesting refused as it is read, 
     "whole; against a plain list of bars",
     "call_bench --benchmark_filter=DecodeShape", costly_shapes)
 
+
+def quit_while_decoding():
+    n = "BM_QuitWhileAReplyAtTheCapDecodes/manual_time"
+    quit, whole = ms("call_bench", n), ms("call_bench", "BM_DecodeShape/shape:3")
+    return (f"{f(quit)} ms ({f(ms('call_bench', n, 'reply_MiB'))} MiB list of bars, told to stop as it starts)",
+            f"the same list decoded whole: {f(whole)} ms", f"{quit / whole:.3f}x",
+            f"≤ 100 ms: {verdict(quit <= 100)}")
+
+
+row("the quit while a reply at the size cap is being decoded: the application's services ended, the "
+    "decode told to stop and waited for", "call_bench --benchmark_filter=QuitWhile", quit_while_decoding)
+
 # --- provinces, bar form, e-mail rule ----------------------------------------------------------------
 row("choose BURGOS, fill its 371 towns (the list alone)", "provincias_bench",
     lambda: (f"{f(ms('provincias_bench', 'BM_ChooseProvinceAndFillTowns') * 1000)} µs", "", "",
@@ -288,6 +300,17 @@ row("\"USAR MENÚ\" on a 50 × 20 menu, to the repainted window", "menus_bench -
     lambda: (f"{f(ms('menus_bench', 'BM_UseSentMenu/all:0'))} ms; all 50 dish types built and painted: "
              f"{f(ms('menus_bench', 'BM_UseSentMenu/all:1'))} ms", "", "",
              f"< 100 ms: {verdict(ms('menus_bench', 'BM_UseSentMenu/all:0') < 100)}"))
+
+
+def share_image():
+    typical, big = ms("menus_bench", "BM_ShareImage/tipos:4"), ms("menus_bench", "BM_ShareImage/tipos:200")
+    return (f"{f(typical)} ms / {f(big)} ms", "", "",
+            f"typical < 300 ms: {verdict(typical < 300)}; 200 × 20 ≤ 3 s: {verdict(big <= 3000)}")
+
+
+row("\"IMAGEN MÓVIL\", two languages: from the press until the pictures (post and story pages) are written "
+    "and the first is on the clipboard; a typical menu (4 dish types × 5 dishes) / the 200 × 20",
+    "menus_bench --benchmark_filter=ShareImage", share_image)
 
 # --- MIS BARES ---------------------------------------------------------------------------------------
 row("MIS BARES, open to list painted, 10 / 100 / 1,000 bars (session read, list call on loopback, reply "

@@ -7,8 +7,8 @@
 #include "pages/menus/menus.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
+#include "providers/app_services.h"
 #include "providers/http_post.h"
-#include "providers/menu_library.h"
 #include "utils/colors.h"
 #include "utils/log.h"
 #include "utils/text_fields.h"
@@ -138,6 +138,8 @@ private:
 int runApp(QApplication &app, const MyApp &root)
 {
     applyTheme(app);
+    // made before the screens that use it and gone after them: its end is the quit
+    AppServices services;
     std::unique_ptr<MyAppState> state = root.createState();
     std::unique_ptr<QWidget> window(state->build());
     // Loaded after the first frame, the HTTP module neither slows the start nor the first call; nor
@@ -150,8 +152,7 @@ int runApp(QApplication &app, const MyApp &root)
     });
     window->show();
     const int code = app.exec();
-    // the screens save what they hold as they go; the library writes it before the process ends
+    // the screens save what they hold as they go, and the last of it as they close
     window.reset();
-    MenuLibrary::finishWrites();
     return code;
 }

@@ -2,6 +2,7 @@
 // records the choice and fills the municipality list with the province's towns. BURGOS has the
 // most towns (371); the goal is under 5 ms for it, choice and repaint included.
 #include "pages/bares/bares.h"
+#include "providers/app_services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppServices services;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,9 +1,11 @@
 // One common call's round trip to a loopback server, beside a bare cpp-httplib client doing the
 // same POST (same body, same headers, one connection per call) to the same server, and beside
-// Qt's HTTP engine alone; the UI thread's event-loop turn while calls hang; and the decoding of replies
-// whose shape is costly beside that of a plain list of bars of the same size.
+// Qt's HTTP engine alone; the UI thread's event-loop turn while calls hang; the decoding of replies
+// whose shape is costly beside that of a plain list of bars of the same size; and the quit while a reply
+// at the size cap is being decoded.
 #include "memory_stores.h"
 
+#include "providers/app_services.h"
 #include "providers/user_provider.h"
 
 #include <benchmark/benchmark.h>
@@ -18,11 +20,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "support/loopback_server.h"
 #include "support/samples.h"
@@ -31,6 +36,9 @@ namespace {
 
 const std::string kBody = bench::kBodyText;
 using bench::loopback;
+
+// The run's, as the client's own; the quit benchmark ends them and makes new ones.
+std::optional<AppServices> services;
 
 // Turns the event loop until `call` is done. A result decoded on a worker thread posts nothing to
 // this thread by itself: the watcher does, as a screen's continuation would.
@@ -317,13 +325,49 @@ void BM_DecodeShape(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeShape)->DenseRange(0, 4)->ArgName("shape")->Unit(benchmark::kMillisecond);
 
+// The quit while a reply just under the 8 MiB cap is being decoded: from the services' end to its
+// return. The decode is told to stop just as it has started, within the first of the two conversions of
+// the body's text, and stops once that one is done.
+void BM_QuitWhileAReplyAtTheCapDecodes(benchmark::State &state)
+{
+    const QByteArray body = barsReply(HttpLimits{}.maxBodyBytes - 1);
+    const CallSpec list{QStringLiteral("/misbares"), ResultShape::List, "bares"};
+    for (auto _ : state) {
+        std::atomic<bool> started = false;
+        bool stopped = false;
+        AppServices::instance().decoding().start([&] {
+            started = true;
+            try {
+                decodeReply(list, "application/json; charset=utf-8", body);
+            } catch (const ServiceError &e) {
+                stopped = e.cause() == QStringLiteral("the client is quitting");
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        QElapsedTimer quit;
+        quit.start();
+        services.reset();
+        state.SetIterationTime(quit.nsecsElapsed() / 1e9);
+        services.emplace();
+        if (!stopped) {
+            state.SkipWithError("the decode ran to its end");
+            break;
+        }
+    }
+    state.counters["reply_MiB"] = double(body.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_QuitWhileAReplyAtTheCapDecodes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    services.emplace();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    services.reset();
     return 0;
 }

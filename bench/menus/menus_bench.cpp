@@ -11,9 +11,12 @@
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
+#include "pages/menus/share/share_row.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "utils/icons.h"
 #include "utils/log.h"
+#include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +24,8 @@
 #include "support/screen_bench.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,7 +167,7 @@ void fillLibrary()
     const MenuLibrary library(kLibraryBar);
     for (int n = 1; n <= 10; ++n)
         library.addSent(*model::fromRecord(bigMenu(n)), QDateTime::currentDateTimeUtc());
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
 }
 
 std::unique_ptr<MenusState> openComposer(const Json &bar)
@@ -249,22 +254,22 @@ void translateAll(Json &menu)
 // name translated into both: its translations buttons and the menu name's two fields stand.
 const Json kTwoLanguagesBar = "bar-dos-idiomas";
 
-MenusState *twoLanguagesComposer(int tipos)
+MenusState *twoLanguagesComposer(int tipos, int platos = kPlatos)
 {
-    auto &slot = screens[{tipos, kTwoLanguagesBar.get<std::string>()}];
+    auto &slot = screens[{tipos * 1000 + platos, kTwoLanguagesBar.get<std::string>()}];
     if (slot)
         return slot.get();
     MenuLibrary(kTwoLanguagesBar).setLanguages({{QStringLiteral("ca"), QStringLiteral("en")}, {}});
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
     const Json both = {{"ca", "Lluç a la planxa"}, {"en", "Grilled hake"}};
     Json menu = Json{{"nombre", "Carta"}, {"tiposPlato", Json::array()}, {"traducciones", both}};
     for (int i = 0; i < tipos; ++i) {
-        Json platos = Json::array();
-        for (int j = 0; j < kPlatos; ++j)
-            platos.push_back(
+        Json dishes = Json::array();
+        for (int j = 0; j < platos; ++j)
+            dishes.push_back(
                 Json{{"nombre", "Merluza a la plancha"}, {"precio", "12,50"}, {"traducciones", both}});
         menu["tiposPlato"].push_back(Json{{"nombre", "Tipo " + std::to_string(i + 1)},
-                                          {"platos", std::move(platos)},
+                                          {"platos", std::move(dishes)},
                                           {"traducciones", both}});
     }
     slot = std::make_unique<MenusState>(
@@ -332,6 +337,25 @@ void BM_WriteMenuPdf(benchmark::State &st)
             st.SkipWithError("not written");
 }
 
+// "IMAGEN MÓVIL" pressed in the composer of a bar whose page adds Català and English: from the
+// press until the pictures (the post's and the story's pages) are written and the first is on the
+// clipboard, as the transient message says. A typical menu (4 dish types x 5 dishes) and the 200 x 20.
+void BM_ShareImage(benchmark::State &st)
+{
+    const int tipos = int(st.range(0));
+    MenusState *s = twoLanguagesComposer(tipos, tipos == 4 ? 5 : kPlatos);
+    auto *row = s->findChild<share::ShareRow *>();
+    for (auto _ : st) {
+        s->frame()->showSnackBar(QString());
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(row->imageButton(), Qt::LeftButton);
+        while (!s->frame()->snackBarText().startsWith(QStringLiteral("Imagen copiada")))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (QGuiApplication::clipboard()->image().isNull())
+            st.SkipWithError("nothing on the clipboard");
+    }
+}
+
 // "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes: to the repainted window (all:0), and until
 // the items of all dish types stand, built a few per turn of the event loop, and are painted (all:1).
 void BM_UseSentMenu(benchmark::State &st)
@@ -384,6 +408,7 @@ BENCHMARK(BM_WriteMenuPdf)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposerUntilReuseRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShareImage)->Arg(4)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UseSentMenu)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -395,7 +420,14 @@ int main(int argc, char **argv)
     // the library's files go to a folder of this run's own
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    // and the pictures for phones to a Pictures folder of its own
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs"))); dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_PICTURES_DIR=\"" + config.filePath(QStringLiteral("Imagenes")).toLocal8Bit() +
+                   "\"\n");
     QApplication app(argc, argv);
+    AppServices services;
     applyTheme(app);
     fillLibrary();
     // The console lines take the client's own way, through the writer thread, to standard output,

@@ -8,6 +8,7 @@
 
 #include "my_app.h"
 #include "pages/bares/misbares.h"
+#include "providers/app_services.h"
 #include "providers/http_post.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
@@ -375,6 +376,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApp app(argc, argv);
+    AppServices services;
     applyTheme(app);
     applog::setSink([](applog::Channel, const QString &) {});
     for (int bars : {1000, barsAtTheCap()})

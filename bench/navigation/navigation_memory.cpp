@@ -2,6 +2,7 @@
 // all day: the six drawer entries in turn, through the real window, offscreen.
 // Run: QT_QPA_PLATFORM=offscreen <build>/bench/navigation/navigation_memory [presses]
 #include "my_app.h"
+#include "providers/app_services.h"
 #include "utils/log.h"
 #include "utils/menu.h"
 #include "utils/screen_frame.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppServices services;
     applyTheme(app);
     applog::setSink([](applog::Channel, const QString &) {});
     const int presses = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;

@@ -3,6 +3,7 @@
 // catalogue installed and the HTTP module loaded.
 #include "first_paint.h"
 #include "my_app.h"
+#include "providers/app_services.h"
 #include "providers/http_post.h"
 
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    AppServices services;
     QApplication::setOrganizationName(QStringLiteral("bar-client"));
     QApplication::setApplicationName(QStringLiteral("bar-client"));
     applyTheme(app);

@@ -5,12 +5,12 @@ namespace languages {
 const std::array<Language, 6> &all()
 {
     static const std::array<Language, 6> list = {{
-        {QStringLiteral("ca"), QStringLiteral("Català")},
-        {QStringLiteral("gl"), QStringLiteral("Galego")},
-        {QStringLiteral("eu"), QStringLiteral("Euskara")},
-        {QStringLiteral("en"), QStringLiteral("English")},
-        {QStringLiteral("fr"), QStringLiteral("Français")},
-        {QStringLiteral("de"), QStringLiteral("Deutsch")},
+        {QStringLiteral("ca"), QStringLiteral("Català"), QLocale(QLocale::Catalan, QLocale::Spain)},
+        {QStringLiteral("gl"), QStringLiteral("Galego"), QLocale(QLocale::Galician, QLocale::Spain)},
+        {QStringLiteral("eu"), QStringLiteral("Euskara"), QLocale(QLocale::Basque, QLocale::Spain)},
+        {QStringLiteral("en"), QStringLiteral("English"), QLocale(QLocale::English, QLocale::UnitedKingdom)},
+        {QStringLiteral("fr"), QStringLiteral("Français"), QLocale(QLocale::French, QLocale::France)},
+        {QStringLiteral("de"), QStringLiteral("Deutsch"), QLocale(QLocale::German, QLocale::Germany)},
     }};
     return list;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,9 @@ inline constexpr int kMaxChosen = 2;
 
 struct Language
 {
-    QString code; // "ca", "gl", "eu", "en", "fr", "de"
-    QString name; // as its speakers write it: "Català"
+    QString code;   // "ca", "gl", "eu", "en", "fr", "de"
+    QString name;   // as its speakers write it: "Català"
+    QLocale locale; // how it writes a date
 };
 
 // Català, Galego, Euskara, English, Français, Deutsch.

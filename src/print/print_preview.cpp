@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -84,20 +87,17 @@ private:
     }
 };
 
-} // namespace
-
-extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDocument *document)
+// The preview window over `parent`, titled `title`; `paint` prints the pages on the printer it is given.
+QPrintPreviewDialog *openPreview(QWidget *parent, const QString &title, std::function<void(QPrinter *)> paint)
 {
     auto *dialog = new QPrintPreviewDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    document->setParent(dialog);
     dialog->setWindowTitle(QStringLiteral("Vista previa de impresión"));
     dialog->setAccessibleName(dialog->windowTitle());
     QPrinter *printer = dialog->printer();
     printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setDocName(document->metaInformation(QTextDocument::DocumentTitle));
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, document,
-                     [document](QPrinter *p) { paged::print(*document, p); });
+    printer->setDocName(title);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, std::move(paint));
     // the page area and the page number are Tab stops, otherwise heard without a name (the zoom box
     // is heard by its value, as Qt names a combo box on Linux)
     if (auto *pages = dialog->findChild<QPrintPreviewWidget *>())
@@ -118,11 +118,35 @@ extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDo
     });
     // the zoom box's field is named by what it holds, not by its value
     if (auto *toolbar = dialog->findChild<QToolBar *>())
-        for (QComboBox *zoom : toolbar->findChildren<QComboBox *>())
-            if (zoom->lineEdit())
-                zoom->lineEdit()->setAccessibleName(QStringLiteral("Ampliación"));
+        for (QAction *action : toolbar->actions())
+            if (auto *zoom = qobject_cast<QComboBox *>(toolbar->widgetForAction(action))) {
+                // Qt names a combo box on Linux by its value: a label tells what the value is
+                auto *label = new QLabel(QStringLiteral("Ampliación:"), toolbar);
+                label->setBuddy(zoom);
+                label->setContentsMargins(6, 0, 4, 0);
+                toolbar->insertWidget(action, label);
+                if (zoom->lineEdit())
+                    zoom->lineEdit()->setAccessibleName(label->text());
+            }
     // not exec(): the window is the owner's to close, the client goes on meanwhile; Escape closes it
-    // and the focus goes back to where it was, "IMPRIMIR"
+    // and the focus goes back to where it was
     dialog->open();
     return dialog;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT QWidget *barClientPrintPreview(QWidget *parent, QTextDocument *document)
+{
+    auto *dialog = openPreview(parent, document->metaInformation(QTextDocument::DocumentTitle),
+                               [document](QPrinter *p) { paged::print(*document, p); });
+    document->setParent(dialog);
+    return dialog;
+}
+
+// Pages drawn by `paint` (the door poster and the table cards), which the window keeps a copy of.
+extern "C" Q_DECL_EXPORT QWidget *barClientPaintedPreview(QWidget *parent, const QString &title,
+                                                          std::function<void(QPagedPaintDevice *)> *paint)
+{
+    return openPreview(parent, title, [paint = *paint](QPrinter *p) { paint(p); });
 }

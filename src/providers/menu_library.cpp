@@ -1,11 +1,11 @@
 #include "providers/menu_library.h"
 
 #include "menu_model/codec.h"
+#include "providers/app_services.h"
 
 #include "utils/live_context.h"
 #include "utils/log.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -39,88 +39,8 @@ constexpr int kFirstRetryMs = 1000;
 // Longer escaped ids are named by their hash, so no name comes near the file system's limit.
 constexpr qsizetype kMaxEscapedId = 120;
 
-// One thread, so operations on a file run one after the other, in the order they were asked for.
-// What that thread keeps between operations is never destroyed: at exit the pool, destroyed with the
-// other statics, waits for an operation still running, which must find it whole.
-QThreadPool &libraryThread()
-{
-    static QThreadPool pool;
-    static const bool serial = [] {
-        pool.setMaxThreadCount(1);
-        return true;
-    }();
-    Q_UNUSED(serial);
-    return pool;
-}
-
-template <class Work> auto onLibraryThread(Work work) -> QFuture<decltype(work())>
-{
-    using Result = decltype(work());
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    libraryThread().start([promise, work = std::move(work)]() mutable {
-        if constexpr (std::is_void_v<Result>) {
-            work();
-        } else {
-            promise->addResult(work());
-        }
-        promise->finish();
-    });
-    return future;
-}
-
-// Console lines are written on the UI thread, like every other line. They wait here for it, so that
-// finishWrites() writes those the event loop did not get to before the window closed.
-std::mutex &linesMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-QStringList &waitingLines()
-{
-    static auto *lines = new QStringList;
-    return *lines;
-}
-
-void writeWaitingLines()
-{
-    QStringList lines;
-    {
-        const std::lock_guard hold(linesMutex());
-        lines.swap(waitingLines());
-    }
-    for (const QString &line : lines)
-        applog::console(line);
-}
-
-void consoleLine(const QString &line)
-{
-    {
-        const std::lock_guard hold(linesMutex());
-        waitingLines() << line;
-    }
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &writeWaitingLines, Qt::QueuedConnection);
-}
-
-// Files of this run that could not be set aside: never written over. Library thread only.
-QSet<QString> &keptAsTheyAre()
-{
-    static auto *paths = new QSet<QString>;
-    return *paths;
-}
-
-// Files whose last change failed: said once, not at every draft. Library thread only.
-QSet<QString> &writeFailures()
-{
-    static auto *paths = new QSet<QString>;
-    return *paths;
-}
-
 // What this process knows of a file: the last count it read there, and its own last draft (the count
-// it was written at, and the order of its save among this process's). Library thread only.
+// it was written at, and the order of its save among this process's).
 struct FileState
 {
     quint64 seen = 0;
@@ -128,10 +48,120 @@ struct FileState
     quint64 ownDraftAsk = 0;
 };
 
+// One change to a bar's file, as asked; kept whole while it waits to be tried again.
+struct ShelfChange
+{
+    QString path;
+    QString what; // "the draft", "a sent menu": what the console says could not be kept
+    QString bar;
+    // Applies the change to the shelf read under the lock, whose count is already raised for it;
+    // false when the file keeps what it holds. `ticket`: the file's count when the change first
+    // looked at it.
+    std::function<bool(MenuShelf &, quint64 ticket)> apply;
+    std::function<void(quint64 orden)> written = {};
+    std::optional<quint64> ticket = {};
+};
+
+// A change waiting on the event loop to be tried again, so that finish() can still try it.
+struct Scheduled
+{
+    quint64 id;
+    ShelfChange change;
+    int attempt;
+};
+
+void changeShelf(ShelfChange change, int attempt);
+
+// The worker whose thread runs the operation at hand.
+thread_local LibraryWorker::Impl *t_worker = nullptr;
+
+} // namespace
+
+// One thread, so operations on a file run one after the other, in the order they were asked for. What
+// the thread keeps between operations is read and changed there only; the console lines and the
+// changes waiting for their retry pass to the UI thread under locks of their own.
+class LibraryWorker::Impl
+{
+public:
+    Impl() { m_pool.setMaxThreadCount(1); }
+
+    template <class Work> auto run(Work work) -> QFuture<decltype(work())>
+    {
+        using Result = decltype(work());
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        m_pool.start([this, promise, work = std::move(work)]() mutable {
+            t_worker = this;
+            if constexpr (std::is_void_v<Result>) {
+                work();
+            } else {
+                promise->addResult(work());
+            }
+            t_worker = nullptr;
+            promise->finish();
+        });
+        return future;
+    }
+    void finish();
+    // Console lines are written on the UI thread, like every other line. They wait here for it, so
+    // that finish() writes those the event loop did not get to before the window closed.
+    void consoleLine(const QString &line);
+    void scheduleRetry(ShelfChange change, int attempt, int delayMs);
+
+    // Files of this run that could not be set aside: never written over.
+    QSet<QString> keptAsTheyAre;
+    // Files whose last change failed: said once, not at every draft.
+    QSet<QString> writeFailures;
+    QHash<QString, FileState> fileStates;
+
+private:
+    void writeWaitingLines();
+    std::optional<Scheduled> takeScheduled(quint64 id);
+
+    std::mutex m_linesMutex;
+    QStringList m_waitingLines;
+    std::mutex m_scheduledMutex;
+    std::vector<Scheduled> m_scheduled;
+    quint64 m_lastScheduled = 0;
+    // Of the UI thread: the retries' timers and the writing of the console lines are its events, and
+    // go with it.
+    QObject m_events;
+    // Last, so the first to go: its thread is done before anything it uses.
+    QThreadPool m_pool;
+};
+
+namespace {
+
+LibraryWorker::Impl &worker()
+{
+    Q_ASSERT_X(t_worker, "menu library", "library thread only");
+    return *t_worker;
+}
+
+template <class Work> auto onLibraryThread(Work work) -> QFuture<decltype(work())>
+{
+    return AppServices::instance().library().impl().run(std::move(work));
+}
+
+void consoleLine(const QString &line)
+{
+    worker().consoleLine(line);
+}
+
+QSet<QString> &keptAsTheyAre()
+{
+    return worker().keptAsTheyAre;
+}
+
+QSet<QString> &writeFailures()
+{
+    return worker().writeFailures;
+}
+
 QHash<QString, FileState> &fileStates()
 {
-    static auto *states = new QHash<QString, FileState>;
-    return *states;
+    return worker().fileStates;
 }
 
 QString stamp(const QDateTime &at)
@@ -204,6 +234,8 @@ Json encode(const MenuShelf &shelf)
     out["enviados"] = std::move(sent);
     if (shelf.languages != PageLanguages())
         out["idiomas"] = encodeLanguages(shelf.languages);
+    if (!shelf.menuAddress.isEmpty())
+        out["direccionCarta"] = toStd(shelf.menuAddress);
     out["orden"] = shelf.orden;
     return out;
 }
@@ -247,6 +279,7 @@ std::optional<MenuShelf> decode(Json &&file)
         }
     }
     shelf.languages = decodeLanguages(file);
+    shelf.menuAddress = textMember(file, "direccionCarta");
     return shelf;
 }
 
@@ -350,54 +383,6 @@ std::optional<quint64> peekOrden(const QString &path)
     return parsed.is_object() ? parseOrden(parsed) : std::nullopt;
 }
 
-// One change to a bar's file, as asked; kept whole while it waits to be tried again.
-struct ShelfChange
-{
-    QString path;
-    QString what; // "the draft", "a sent menu": what the console says could not be kept
-    QString bar;
-    // Applies the change to the shelf read under the lock, whose count is already raised for it;
-    // false when the file keeps what it holds. `ticket`: the file's count when the change first
-    // looked at it.
-    std::function<bool(MenuShelf &, quint64 ticket)> apply;
-    std::function<void(quint64 orden)> written = {};
-    std::optional<quint64> ticket = {};
-};
-
-// Changes waiting on the event loop to be tried again, so that finishWrites() can still try them.
-struct Scheduled
-{
-    quint64 id;
-    ShelfChange change;
-    int attempt;
-};
-
-std::mutex &scheduledMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::vector<Scheduled> &scheduled()
-{
-    static auto *list = new std::vector<Scheduled>;
-    return *list;
-}
-
-std::optional<Scheduled> takeScheduled(quint64 id)
-{
-    const std::lock_guard hold(scheduledMutex());
-    auto &list = scheduled();
-    const auto it = std::find_if(list.begin(), list.end(), [id](const Scheduled &s) { return s.id == id; });
-    if (it == list.end())
-        return std::nullopt;
-    Scheduled found = std::move(*it);
-    list.erase(it);
-    return found;
-}
-
-void changeShelf(ShelfChange change, int attempt);
-
 // A change that could not be written is tried again a few times, further apart each time.
 void retryLater(ShelfChange change, int attempt, const QString &why)
 {
@@ -412,26 +397,7 @@ void retryLater(ShelfChange change, int attempt, const QString &why)
     if (firstOfItsKind)
         consoleLine(QStringLiteral("menu library: %1 %2; left as it is, the change is written again later")
                         .arg(path, why));
-    static quint64 lastId = 0;
-    const quint64 id = ++lastId;
-    {
-        const std::lock_guard hold(scheduledMutex());
-        scheduled().push_back({id, std::move(change), attempt + 1});
-    }
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    const int delayMs = kFirstRetryMs << attempt;
-    QMetaObject::invokeMethod(
-        app,
-        [app, id, delayMs] {
-            QTimer::singleShot(delayMs, app, [id] {
-                // gone when finishWrites() has tried it already
-                if (std::optional<Scheduled> due = takeScheduled(id))
-                    onLibraryThread([due = std::move(*due)] { changeShelf(due.change, due.attempt); });
-            });
-        },
-        Qt::QueuedConnection);
+    worker().scheduleRetry(std::move(change), attempt + 1, kFirstRetryMs << attempt);
 }
 
 // Reads the file under its lock, applies the change and writes the result before letting go.
@@ -605,19 +571,94 @@ void MenuLibrary::setLanguages(PageLanguages languages) const
     onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
 }
 
-void MenuLibrary::finishWrites()
+void MenuLibrary::setMenuAddress(QString address) const
 {
-    libraryThread().waitForDone();
-    // the event loop that would start the retries is over: each is tried now, for the last time
+    ShelfChange change{m_path, QStringLiteral("the menu address"), m_bar,
+                       [address = std::move(address)](MenuShelf &shelf, quint64) {
+                           shelf.menuAddress = address;
+                           return true;
+                       }};
+    onLibraryThread([change = std::move(change)] { changeShelf(change, 0); });
+}
+
+void LibraryWorker::Impl::finish()
+{
+    m_pool.waitForDone();
+    // the event loop that would start the retries may be over: each is tried now, for the last time
     std::vector<Scheduled> waiting;
     {
-        const std::lock_guard hold(scheduledMutex());
-        waiting.swap(scheduled());
+        const std::lock_guard hold(m_scheduledMutex);
+        waiting.swap(m_scheduled);
     }
     for (Scheduled &s : waiting)
-        onLibraryThread([change = std::move(s.change)] { changeShelf(change, kRetries); });
-    libraryThread().waitForDone();
+        run([change = std::move(s.change)] { changeShelf(change, kRetries); });
+    m_pool.waitForDone();
     writeWaitingLines();
+}
+
+void LibraryWorker::Impl::consoleLine(const QString &line)
+{
+    {
+        const std::lock_guard hold(m_linesMutex);
+        m_waitingLines << line;
+    }
+    QMetaObject::invokeMethod(
+        &m_events, [this] { writeWaitingLines(); }, Qt::QueuedConnection);
+}
+
+void LibraryWorker::Impl::writeWaitingLines()
+{
+    QStringList lines;
+    {
+        const std::lock_guard hold(m_linesMutex);
+        lines.swap(m_waitingLines);
+    }
+    for (const QString &line : lines)
+        applog::console(line);
+}
+
+void LibraryWorker::Impl::scheduleRetry(ShelfChange change, int attempt, int delayMs)
+{
+    quint64 id;
+    {
+        const std::lock_guard hold(m_scheduledMutex);
+        id = ++m_lastScheduled;
+        m_scheduled.push_back({id, std::move(change), attempt});
+    }
+    QMetaObject::invokeMethod(
+        &m_events,
+        [this, id, delayMs] {
+            QTimer::singleShot(delayMs, &m_events, [this, id] {
+                // gone when finish() has tried it already
+                if (std::optional<Scheduled> due = takeScheduled(id))
+                    run([due = std::move(*due)] { changeShelf(due.change, due.attempt); });
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<Scheduled> LibraryWorker::Impl::takeScheduled(quint64 id)
+{
+    const std::lock_guard hold(m_scheduledMutex);
+    const auto it =
+        std::find_if(m_scheduled.begin(), m_scheduled.end(), [id](const Scheduled &s) { return s.id == id; });
+    if (it == m_scheduled.end())
+        return std::nullopt;
+    Scheduled found = std::move(*it);
+    m_scheduled.erase(it);
+    return found;
+}
+
+LibraryWorker::LibraryWorker() : d(std::make_unique<Impl>()) {}
+
+LibraryWorker::~LibraryWorker()
+{
+    d->finish();
+}
+
+void LibraryWorker::finish()
+{
+    d->finish();
 }
 
 void addSentMenu(MenuShelf &shelf, SentMenu sent)

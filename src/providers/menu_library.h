@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,9 +40,30 @@ struct MenuShelf
     quint64 orden = 0;          // the file's count of changes
     std::vector<SentMenu> sent; // newest first, at most MenuLibrary::kMaxSent, no two of the same content
     PageLanguages languages;
+    QString menuAddress; // where customers find the menu online, for its QR; never sent
 
     // The draft, when it holds something the last sent menu does not: worth offering back.
     bool offersDraft() const;
+};
+
+// The library's one thread and what it keeps between operations; the process's one is AppServices'.
+class LibraryWorker
+{
+public:
+    LibraryWorker();
+    // finish(), then the thread ends
+    ~LibraryWorker();
+
+    // Waits for every operation asked so far. A change waiting to be tried again is tried now, once
+    // more, and one still not written is given up with a console line naming its bar; the console
+    // lines of the library are all written before it returns.
+    void finish();
+
+    class Impl;
+    Impl &impl() { return *d; }
+
+private:
+    std::unique_ptr<Impl> d;
 };
 
 // The menus kept for one bar: a JSON file in the application's data folder, named from the bar's
@@ -83,11 +105,8 @@ public:
     QFuture<Json> keepWhenAnswered(QFuture<Json> pending, model::Menu menu) const;
     // The bar's page languages become `languages`; the menus stay as they are.
     void setLanguages(PageLanguages languages) const;
-
-    // Waits for every operation asked so far (at exit, so the last draft reaches the disk). A change
-    // waiting to be tried again is tried now, once more, and one still not written is given up with a
-    // console line naming its bar; the console lines of the library are all written before it returns.
-    static void finishWrites();
+    // The bar's menu address becomes `address` (empty: none); the rest stays as it is.
+    void setMenuAddress(QString address) const;
 
 private:
     QString m_path;

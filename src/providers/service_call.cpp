@@ -1,5 +1,6 @@
 #include "providers/service_call.h"
 
+#include "providers/app_services.h"
 #include "providers/http_post.h"
 #include "utils/json_builder.h"
 #include "utils/live_context.h"
@@ -66,12 +67,18 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
 // thousands of levels deep would overflow the stack.
 constexpr int kMaxDepth = 100;
 
-// Set once the application object is gone: a decode still running stops at its next container or key.
-std::atomic<bool> &decodingStopped()
+// The stop flag of the pool running this decode: once set, the decode stops at its next container or
+// key. A decode called elsewhere (tests, benchmarks, the fuzzer) is never stopped.
+thread_local const std::atomic<bool> *t_decodingStop = nullptr;
+
+const std::atomic<bool> &decodingStopped()
 {
-    static std::atomic<bool> stopped{false};
-    return stopped;
+    static const std::atomic<bool> never{false};
+    return t_decodingStop ? *t_decodingStop : never;
 }
+
+// The cause of a decode stopped by the quit.
+const QString kQuitting = QStringLiteral("the client is quitting");
 
 // Builds the reply as it is read and stops at the first container nested too deep, before it is built:
 // the cost of a reply stays linear in its size.
@@ -147,14 +154,21 @@ Json &payloadList(const CallSpec &callSpec, Json &reply)
 
 Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body)
 {
-    const std::string text = toStd(decodeBody(contentType, body));
+    std::string text;
+    {
+        const QString decoded = decodeBody(contentType, body);
+        // a reply at the cap takes tens of milliseconds to convert each way: a quit waits for one
+        if (decodingStopped())
+            throw ServiceError(callSpec.path, kQuitting);
+        text = toStd(decoded);
+    } // the decoded copy goes before the reply is built
     Json reply;
     ShapeCheckedReader reader(reply);
     if (!Json::sax_parse(text, &reader)) {
         if (!reader.refused.isEmpty())
             throw ServiceError(callSpec.path, reader.refused);
         if (decodingStopped())
-            throw ServiceError(callSpec.path, QStringLiteral("the client is quitting"));
+            throw ServiceError(callSpec.path, kQuitting);
         throw ServiceError(callSpec.path, QStringLiteral("the reply is not JSON"));
     }
     if (!reply.is_object())
@@ -214,20 +228,6 @@ private:
     bool m_finished = false;
 };
 
-// Decoding has threads of its own, so that slow replies never hold up what uses Qt's global pool (the
-// PDF being written, old lists being freed). Never destroyed: nothing waits for a decode at quit, and
-// one still running then is told to stop.
-QThreadPool &decodingPool()
-{
-    static QThreadPool *const pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        qAddPostRoutine([] { decodingStopped() = true; });
-        return p;
-    }();
-    return *pool;
-}
-
 ServiceError transportError(const QString &path, const HttpReply &reply)
 {
     if (reply.failure == HttpFailure::Insecure)
@@ -248,7 +248,7 @@ void complete(const CallSpec &callSpec, const HttpReply &reply, std::shared_ptr<
         return;
     }
     // A reply at the size cap takes longer to decode than a frame lasts.
-    decodingPool().start([callSpec, reply, promise] {
+    AppServices::instance().decoding().start([callSpec, reply, promise] {
         try {
             promise->addResult(decodeReply(callSpec, reply.contentType, reply.body));
         } catch (const ServiceError &e) {
@@ -271,6 +271,33 @@ HttpHeaders headersFor(const QString &token, const CallSpec &callSpec)
 }
 
 } // namespace
+
+DecodingPool::DecodingPool() : m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+}
+
+DecodingPool::~DecodingPool()
+{
+    // a decode not begun is dropped (its call ends with no result), one running stops at its next step
+    m_pool->clear();
+    m_stopped = true;
+    if (!m_pool->waitForDone(kStopWaitMs)) {
+        applog::dev(QStringLiteral("decoding: a reply still decoding %1 ms after it was told to stop")
+                        .arg(kStopWaitMs));
+        // it reads this pool's flag: it ends before the flag goes
+        m_pool->waitForDone();
+    }
+}
+
+void DecodingPool::start(std::function<void()> decode)
+{
+    m_pool->start([this, decode = std::move(decode)] {
+        t_decodingStop = &m_stopped;
+        decode();
+        t_decodingStop = nullptr;
+    });
+}
 
 ServiceClient::ServiceClient(SessionStore &session, QString baseUrl, HttpLimits limits)
     : m_session(&session), m_baseUrl(std::move(baseUrl)), m_limits(limits)

@@ -12,7 +12,12 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <exception>
+#include <functional>
+#include <memory>
+
+class QThreadPool;
 
 // A call that produced no result: no connection, no answer in time, a reply that is too large, cut
 // short, not a JSON object, without a text `mensaje`, or a success without a usable payload list.
@@ -68,6 +73,27 @@ struct CallSpec
 // The result of one reply body: read in the charset its Content-Type names, judged by its envelope and
 // shaped as the call says. Throws ServiceError when the reply gives no result.
 Json decodeReply(const CallSpec &callSpec, const QByteArray &contentType, const QByteArray &body);
+
+// The threads replies are decoded on, so that slow replies never hold up what uses Qt's global pool
+// (the PDF being written, old lists being freed). The process's one is AppServices'.
+class DecodingPool
+{
+public:
+    // How long the quit waits for the decodes it told to stop; they stop at their next container or
+    // key, well within it.
+    static constexpr int kStopWaitMs = 2000;
+
+    DecodingPool();
+    // Drops the decodes not begun, tells those running to stop, and waits for them.
+    ~DecodingPool();
+
+    // Runs `decode` on a thread of the pool; decodeReply there stops when the pool is told to.
+    void start(std::function<void()> decode);
+
+private:
+    std::atomic<bool> m_stopped{false};
+    std::unique_ptr<QThreadPool> m_pool;
+};
 
 // Where calls go and whose token they carry; the product uses the defaults, tests their own.
 //

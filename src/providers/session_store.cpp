@@ -1,9 +1,8 @@
 #include "providers/session_store.h"
 
-#include "providers/platform_stores.h"
+#include "providers/app_services.h"
 #include "utils/log.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QPromise>
 
@@ -37,10 +36,7 @@ SessionStore::~SessionStore() = default;
 
 SessionStore &SessionStore::instance()
 {
-    static SessionStore *store =
-        new SessionStore(std::make_unique<KeychainStore>(), std::make_unique<SettingsPreferences>(),
-                         QCoreApplication::instance());
-    return *store;
+    return AppServices::instance().session();
 }
 
 SessionStore::Generation SessionStore::generation()

@@ -68,7 +68,7 @@ public:
                  std::unique_ptr<PreferencesStore> preferences, QObject *parent = nullptr);
     ~SessionStore() override;
 
-    // The one store of the client: the platform keychain and the application's settings.
+    // The one store of the client, AppServices': the platform keychain and the application's settings.
     static SessionStore &instance();
 
     using Generation = quint64;

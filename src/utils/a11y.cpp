@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -113,10 +114,15 @@ protected:
             !QAccessible::isActive())
             return false;
         auto *field = qobject_cast<QLineEdit *>(watched);
-        if (!field)
+        if (!field) {
+            // an editable combo box passes its focus events to its field itself, past this filter
+            if (auto *box = qobject_cast<QComboBox *>(watched);
+                box && box->lineEdit() && event->type() == QEvent::FocusOut)
+                return leaveQuietly(box->lineEdit(), watched, event);
             return false;
+        }
         if (event->type() == QEvent::FocusOut)
-            return leaveQuietly(field, event);
+            return leaveQuietly(field, field, event);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QTimer::singleShot(0, field, [this, field, reason] {
             if (!field->hasFocus())
@@ -133,13 +139,13 @@ private:
     // A field drops its selection as the focus leaves it, and Qt tells of it; Orca 43 takes that for
     // the owner's unselecting, on the field it is still on, and says "Texto no seleccionado" before the
     // next control, at every Tab out of a filled field.
-    bool leaveQuietly(QLineEdit *field, QEvent *event)
+    bool leaveQuietly(QLineEdit *field, QObject *receiver, QEvent *event)
     {
         if (!field->hasSelectedText())
             return false;
         withoutSelectionNews(field, [&] {
             m_delivering = true;
-            QCoreApplication::sendEvent(field, event);
+            QCoreApplication::sendEvent(receiver, event);
             m_delivering = false;
         });
         return true;

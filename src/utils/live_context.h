@@ -9,16 +9,17 @@
 
 // Continuations whose object may go first. Qt 6.4 asserts when the context of a `then` or `onFailed`
 // is freed before its future ends (and with assertions off that continuation's future never ends).
-// These attach to an object that is never freed and skip the work once `context` is gone; every
-// continuation in the client goes through them.
+// These attach to an object that outlives the application object and skip the work once `context` is
+// gone; every continuation in the client goes through them.
 namespace live {
 
-// Made on the UI thread at the first use, and kept for the whole process: even the application
-// object goes before the calls it drops on its way out end their futures.
+// Made on the UI thread at the first use and destroyed with the process's statics: the calls the
+// application object drops on its way out end their futures after it is gone, and by then every
+// worker that could still end one (decoding, the library, the calls' thread) has ended.
 inline QObject *anchor()
 {
-    static QObject *const object = new QObject;
-    return object;
+    static QObject object;
+    return &object;
 }
 
 // How the future of a continuation ends when its object was gone: never with a result.

@@ -3,7 +3,9 @@
 // kept where the work is.
 #include "a11y/screen_states.h"
 #include "pages/menus/language_choice.h"
+#include "pages/menus/share/share_row.h"
 #include "utils/a11y.h"
+#include "utils/widgets.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -225,13 +227,17 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
         // Tab as the owner works: the entry, the dish types in order, then the page's languages,
         // sending and printing
         QWidget *languages = s->languageChoice()->listButton();
+        share::ShareRow *share = s->findChild<share::ShareRow *>();
         const std::pair<QWidget *, QWidget *> steps[] = {
             {s->addTipoPlatoButton(), s->item(0)->nameField()},
             {s->item(0)->addPlatoButton(), s->item(1)->nameField()},
             {s->item(1)->addPlatoButton(), languages},
             {languages, s->sendButton()},
-            {s->sendButton(), s->imprimirButton()},
+            {s->sendButton(), share->addressField()},
+            {share->addressField(), s->imprimirButton()},
             {s->imprimirButton(), s->guardarPdfButton()},
+            {s->guardarPdfButton(), share->imageButton()},
+            {share->imageButton(), share->posterButton()},
         };
         for (const auto &[from, to] : steps) {
             from->setFocus(Qt::TabFocusReason);

@@ -2,6 +2,7 @@
 // to look at whether text and icons stay crisp: hidpi_shot [folder], default /tmp/bar-hidpi.
 #include "my_app.h"
 #include "pages/registro/registro.h"
+#include "providers/app_services.h"
 #include "utils/form_field.h"
 #include "utils/widgets.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppServices services;
     applyTheme(app);
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/bar-hidpi"));
     QDir().mkpath(dir.path());

@@ -1,7 +1,8 @@
 #!/bin/sh
-# package_test.sh <build dir> <version> <app id> <module file> <print module file> (both relative to /usr)
+# package_test.sh <build dir> <version> <app id> <module file> <print module file> <share module file>
+# (the modules relative to /usr)
 set -eu
-build=$1 version=$2 app_id=$3 module_file=$4 print_module_file=$5
+build=$1 version=$2 app_id=$3 module_file=$4 print_module_file=$5 share_module_file=$6
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -17,7 +18,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package) $(field Version) $(field Architecture)" = "bar-client $version $arch" ] ||
   fail "control: $(field Package) $(field Version) $(field Architecture)"
 depends=$(field Depends)
-for dep in 'libqt6widgets6 (>=' 'libqt6keychain1 (>=' 'libqt6network6 (>=' 'libqt6printsupport6 (>=' qt6-qpa-plugins qt6-translations-l10n fonts-roboto-unhinted \
+for dep in 'libqt6widgets6 (>=' 'libqt6keychain1 (>=' 'libqt6network6 (>=' 'libqt6printsupport6 (>=' 'libqrencode4 (>=' qt6-qpa-plugins qt6-translations-l10n fonts-roboto-unhinted \
   fonts-liberation2 libsecret-1-0; do
   case ", $depends" in *", $dep"*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
@@ -30,6 +31,7 @@ root="$scratch/root"
 cat >"$scratch/expected" <<EOT
 ./usr/$module_file
 ./usr/$print_module_file
+./usr/$share_module_file
 ./usr/bin/bar-client
 ./usr/share/applications/$app_id.desktop
 ./usr/share/doc/bar-client/changelog.gz

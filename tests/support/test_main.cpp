@@ -1,6 +1,9 @@
-// Test entry: a Qt application object for the run, and a watch over every log line of the run
-// so that no password or token a test used ever reaches the console or the developer log.
+// Test entry: a Qt application object and the application's services for the run, and a watch over
+// every log line of the run so that no password or token a test used ever reaches the console or the
+// developer log.
+#include "providers/app_services.h"
 #include "support/log_capture.h"
+#include "support/services.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@ using App = QCoreApplication;
 
 #include <QSet>
 
+#include <optional>
+
 namespace testsupport {
 namespace {
 QSet<QString> &secrets()
@@ -26,7 +31,19 @@ QStringList &allLines()
     static QStringList l;
     return l;
 }
+
+std::optional<AppServices> &services()
+{
+    static std::optional<AppServices> s;
+    return s;
+}
 } // namespace
+
+void restartServices()
+{
+    services().reset();
+    services().emplace();
+}
 
 void registerSecret(const QString &secret)
 {
@@ -63,5 +80,9 @@ int main(int argc, char **argv)
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::SecretWatch);
-    return RUN_ALL_TESTS();
+    testsupport::services().emplace();
+    const int failed = RUN_ALL_TESTS();
+    // the quit, before the application object goes
+    testsupport::services().reset();
+    return failed;
 }

@@ -17,8 +17,10 @@
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
+#include "pages/menus/share/share.h"
 #include "pages/registro/registro.h"
 #include "pages/usuario/usuario.h"
+#include "providers/app_services.h"
 #include "utils/form_field.h"
 #include "utils/icons.h"
 #include "utils/screen_frame.h"
@@ -286,9 +288,8 @@ int signedInScreens(const QString &email, const QString &password)
     return 0;
 }
 
-// The printed page of a bar in Girona that chose Catalan and English: the PDF's first page as a PNG
-// (poppler's pdftoppm).
-int bilingualPage()
+// The menu of a bar in Girona that chose Catalan and English.
+model::Menu gironaMenu()
 {
     Json menu = Json::parse(R"({"nombre":"Menú del día","precio":"14.5","fecha":"2026-12-17",
         "incluye":["pan","bebida","postre"],
@@ -307,10 +308,15 @@ int bilingualPage()
         {"nombre":"Postres","traducciones":{"ca":"Postres","en":"Desserts"},"platos":[
             {"nombre":"Crema catalana","precio":"a consultar","alergenos":["Huevos","Lácteos"],
              "traducciones":{"ca":"Crema catalana","en":"Catalan cream"}}]}]})");
+    return model::fromRecord(menu).value_or(model::Menu());
+}
+
+// Its printed page: the PDF's first page as a PNG (poppler's pdftoppm).
+int bilingualPage()
+{
     const QString pdf = outDir.filePath(QStringLiteral("menus-page-bilingual.pdf"));
-    const QString error =
-        menus::writeMenuPdf(model::fromRecord(menu).value_or(model::Menu()), QStringLiteral("Bar La Plaça"),
-                            pdf, {QStringLiteral("ca"), QStringLiteral("en")});
+    const QString error = menus::writeMenuPdf(gironaMenu(), QStringLiteral("Bar La Plaça"), pdf,
+                                              {QStringLiteral("ca"), QStringLiteral("en")});
     if (!error.isEmpty())
         return std::fprintf(stderr, "screenshots: the PDF was not written: %s\n", qPrintable(error)), 1;
     const QString png = outDir.filePath(QStringLiteral("menus-page-bilingual"));
@@ -325,6 +331,36 @@ int bilingualPage()
     return 0;
 }
 
+// The same menu as a picture for phones (the post's first page) and its door poster and table cards
+// (the PDF's pages as PNGs).
+int sharePictures()
+{
+    const share::Sheet sheet = share::sheetOf(
+        gironaMenu(), QStringLiteral("Bar La Plaça"), {QStringLiteral("ca"), QStringLiteral("en")},
+        QStringLiteral("https://barlaplaca.example/carta"), QDate(2026, 12, 17));
+    const std::vector<QImage> post = share::sheetImages(sheet, share::kPostHeight);
+    if (post.empty() || !post.front().save(outDir.filePath(QStringLiteral("menus-share-image.png"))))
+        return std::fprintf(stderr, "screenshots: the picture was not made\n"), 1;
+    std::printf("%s\n", qPrintable(outDir.filePath(QStringLiteral("menus-share-image.png"))));
+    const QString pdf = outDir.filePath(QStringLiteral("menus-share.pdf"));
+    if (const QString error = share::writePosterPdf(sheet, pdf); !error.isEmpty())
+        return std::fprintf(stderr, "screenshots: the poster was not written: %s\n", qPrintable(error)), 1;
+    int rc = 0;
+    for (const auto &[page, name] : {std::pair{1, "menus-share-poster"}, std::pair{2, "menus-share-cards"}}) {
+        const QString png = outDir.filePath(QString::fromLatin1(name));
+        rc = rc ? rc
+                : QProcess::execute(QStringLiteral("pdftoppm"),
+                                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                                     png});
+        if (rc == 0)
+            std::printf("%s.png\n", qPrintable(png));
+    }
+    QFile::remove(pdf);
+    return rc == 0 ? 0 : (std::fprintf(stderr, "screenshots: pdftoppm failed (poppler-utils)\n"), 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -332,6 +368,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppServices services;
     if (argc != 2 && argc != 5) {
         std::fprintf(stderr, "usage: bar-screenshots <folder> [<serviceBaseUrl> <email> <password>]\n");
         return 2;
@@ -356,6 +393,8 @@ int main(int argc, char **argv)
 
     signedOutScreens();
     int rc = bilingualPage();
+    if (rc == 0)
+        rc = sharePictures();
     if (argc == 5 && rc == 0)
         rc = signedInScreens(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     delete window;

@@ -3,6 +3,7 @@
 #include "menu_model/allergens.h"
 #include "menu_model/languages.h"
 #include "pages/menus/page_texts.h"
+#include "pages/menus/share/share.h"
 #include "print/paged_print.h"
 #include "utils/module_folder.h"
 
@@ -68,7 +69,6 @@ void translations(QTextCursor &c, const model::Translations &record, const PageT
             paragraph(c, text, translationFormat(points), align);
 }
 
-const char *const kFecha = QT_TRANSLATE_NOOP("MenuPage", "Fecha");
 const char *const kPrecio = QT_TRANSLATE_NOOP("MenuPage", "Precio");
 const char *const kIvaIncluido = QT_TRANSLATE_NOOP("MenuPage", "IVA incluido");
 const char *const kAlergenos = QT_TRANSLATE_NOOP("MenuPage", "Alérgenos");
@@ -131,7 +131,7 @@ QString printedPrice(const QString &typed)
 }
 
 std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QString &bar,
-                                            const QStringList &languages)
+                                            const QStringList &languages, const QString &address)
 {
     const PageTexts texts(languages);
     auto doc = std::make_unique<QTextDocument>();
@@ -154,9 +154,8 @@ std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QStri
         paragraph(c, bar, textFormat(20, true), Qt::AlignHCenter);
     paragraph(c, nombre, textFormat(16, true), Qt::AlignHCenter, 4);
     translations(c, menu.traducciones(), texts, 12, Qt::AlignHCenter);
-    if (const QString fecha = menu.fecha().value_or(QString()); !fecha.isEmpty())
-        paragraph(c, texts.joined(kFecha) + QStringLiteral(": ") + fecha, textFormat(11), Qt::AlignHCenter,
-                  4);
+    paragraph(c, share::writtenDate(share::menuDate(menu, QDate::currentDate()), texts.languages()),
+              textFormat(11), Qt::AlignHCenter, 4);
     const QString precio = printedPrice(menu.precio().value_or(QString()));
     if (!precio.isEmpty())
         paragraph(c, texts.joined(kPrecio) + QStringLiteral(": ") + precio, textFormat(12, true),
@@ -226,6 +225,8 @@ std::unique_ptr<QTextDocument> menuDocument(const model::Menu &menu, const QStri
                              textFormat(10));
             }
     }
+    if (!address.isEmpty())
+        share::appendQr(c, address, texts.languages());
     return doc;
 }
 
@@ -245,13 +246,13 @@ QString pdfFileName(const QString &bar, const model::Menu &menu, QDate today)
 }
 
 QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString &path,
-                     const QStringList &languages)
+                     const QStringList &languages, const QString &address)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     {
-        std::unique_ptr<QTextDocument> doc = menuDocument(menu, bar, languages);
+        std::unique_ptr<QTextDocument> doc = menuDocument(menu, bar, languages, address);
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setTitle(doc->metaInformation(QTextDocument::DocumentTitle));
@@ -268,32 +269,60 @@ QString savedPdfSentence(const QString &path)
            file.fileName();
 }
 
-QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document,
-                         std::function<void(const QString &)> printed)
+namespace {
+
+// An entry point of the print module, in the client's module folder, loaded on the first that is asked
+// for and never unloaded: its windows live in it. Null, with the console's cause in `error`, when it
+// cannot be had.
+QFunctionPointer printModuleEntry(const char *name, QString &error)
 {
-    using Preview = QWidget *(*)(QWidget *, QTextDocument *);
-    // in the client's module folder; never unloaded: its windows live in it
-    static const std::pair<Preview, QString> module = [] {
-        QLibrary library(moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
-        if (!library.load())
-            return std::pair<Preview, QString>(
-                nullptr,
-                QStringLiteral("the print module could not be loaded: %1").arg(library.errorString()));
-        if (auto preview = reinterpret_cast<Preview>(library.resolve("barClientPrintPreview")))
-            return std::pair<Preview, QString>(preview, {});
-        return std::pair<Preview, QString>(nullptr, QStringLiteral("the print module has no entry point"));
-    }();
-    if (!module.first)
-        return module.second;
-    QWidget *preview = module.first(parent, document.release());
-    // the module leaves where the menu went on the preview as it is accepted, the print done
+    static QLibrary library(moduleFolder() + QLatin1Char('/') + QStringLiteral(BAR_PRINT_MODULE));
+    if (!library.isLoaded() && !library.load()) {
+        error = QStringLiteral("the print module could not be loaded: %1").arg(library.errorString());
+        return nullptr;
+    }
+    QFunctionPointer entry = library.resolve(name);
+    if (!entry)
+        error = QStringLiteral("the print module has no entry point");
+    return entry;
+}
+
+// The module leaves where the pages went on the preview as it is accepted, the print done.
+void tellWherePrinted(QWidget *preview, QWidget *parent, std::function<void(const QString &)> printed)
+{
     if (auto *dialog = qobject_cast<QDialog *>(preview); dialog && printed)
-        QObject::connect(dialog, &QDialog::accepted, parent, [dialog, printed] {
+        QObject::connect(dialog, &QDialog::accepted, parent, [dialog, printed = std::move(printed)] {
             const QString file = dialog->property("printedToFile").toString();
             const QString printer = dialog->property("printedToPrinter").toString();
             printed(!file.isEmpty() ? savedPdfSentence(file)
                                     : QStringLiteral("Menú enviado a la impresora ") + printer);
         });
+}
+
+} // namespace
+
+QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document,
+                         std::function<void(const QString &)> printed)
+{
+    using Preview = QWidget *(*)(QWidget *, QTextDocument *);
+    QString error;
+    const auto preview = reinterpret_cast<Preview>(printModuleEntry("barClientPrintPreview", error));
+    if (!preview)
+        return error;
+    tellWherePrinted(preview(parent, document.release()), parent, std::move(printed));
+    return {};
+}
+
+QString openPaintedPreview(QWidget *parent, const QString &title,
+                           std::function<void(QPagedPaintDevice *)> paint,
+                           std::function<void(const QString &)> printed)
+{
+    using Preview = QWidget *(*)(QWidget *, const QString &, std::function<void(QPagedPaintDevice *)> *);
+    QString error;
+    const auto preview = reinterpret_cast<Preview>(printModuleEntry("barClientPaintedPreview", error));
+    if (!preview)
+        return error;
+    tellWherePrinted(preview(parent, title, &paint), parent, std::move(printed));
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/print_row.h"
+#include "pages/menus/share/share_row.h"
 #include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/icons.h"
@@ -21,6 +22,7 @@
 #include "utils/text_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,6 +123,7 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     });
     live::then(track(std::move(kept)), this, [this](const std::shared_ptr<Kept> &k) {
         m_reuseRow->showShelf(k->shelf);
+        m_shareRow->showAddress(k->shelf.menuAddress);
         // a bar opened without a known province is suggested nothing
         m_languageChoice->showChoice(
             k->shelf.languages,
@@ -261,8 +264,37 @@ QWidget *MenusState::showMenu()
         this, [this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
         [this] { return m_languages; });
     connect(m_printRow, &menus::PrintRow::told, frame(), &ScreenFrame::showSnackBar);
+    m_shareRow = shareRow(row);
+    layout->addWidget(m_shareRow);
     layout->addWidget(m_printRow);
     return area;
+}
+
+// The picture, the poster and the law's notices; the menu address is kept with the bar's menus. Its
+// field and buttons join the rows above the list, which keep their height: the widget itself holds
+// the notices and the address's refusal, and shows only with them.
+share::ShareRow *MenusState::shareRow(QHBoxLayout *sendRow)
+{
+    auto *row = new share::ShareRow(
+        this, {[this]() -> const model::Menu & { return menu.menu(); }, [this] { return barName(); },
+               [this] { return m_languages; }, m_arguments.value(QStringLiteral("provincia")).toString(),
+               [this](const QString &code) {
+                   QCheckBox *box = m_languageChoice->box(code);
+                   if (!box || (!m_languages.contains(code) && m_languages.size() >= languages::kMaxChosen))
+                       return false;
+                   box->setChecked(true);
+                   return m_languages.contains(code);
+               }});
+    connect(row, &share::ShareRow::told, frame(), &ScreenFrame::showSnackBar);
+    connect(row, &share::ShareRow::addressChosen, this,
+            [this](const QString &address) { m_library.setMenuAddress(address); });
+    connect(&menu, &model::MenuModel::replaced, row, &share::ShareRow::forgetDismissed);
+    m_printRow->setShare([row] { row->review(); }, [row] { return row->address(); });
+    sendRow->addWidget(row->addressField(), 2);
+    auto *printLine = static_cast<QHBoxLayout *>(m_printRow->layout());
+    printLine->insertWidget(2, row->imageButton());
+    printLine->insertWidget(3, row->posterButton());
+    return row;
 }
 
 QString MenusState::barName() const
@@ -627,6 +659,7 @@ void MenusState::deltipoPlato(int i)
 
 void MenusState::send()
 {
+    m_shareRow->review();
     setState([&] {
         menu.setFecha(QString());
         menu.setIdBar(jsonFromVariant(m_arguments.value(QStringLiteral("idbar"))));
@@ -637,6 +670,7 @@ void MenusState::send()
 
 void MenusState::publish()
 {
+    m_shareRow->review();
     setMensajePdfCreated(track(controller.getmenuPdf(menu)));
 }
 

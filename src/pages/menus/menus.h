@@ -18,9 +18,14 @@
 
 class IconButton;
 class PieceButton;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+
+namespace share {
+class ShareRow;
+}
 
 namespace menus {
 class AllergenPicker;
@@ -142,6 +147,7 @@ private:
     QWidget *_fields();
     QWidget *showMenu();
     QWidget *publicar();
+    share::ShareRow *shareRow(QHBoxLayout *sendRow);
     menus::MenuEdit *_editTipoPlato(int i);
     void addPlato(menus::TipoPlatoItem *item);
     menus::TipoPlatoItem *tipoPlatoItem(int i);
@@ -197,6 +203,7 @@ private:
     bool m_buildScheduled = false;
     menus::KeptMenusRow *m_reuseRow = nullptr;
     menus::PrintRow *m_printRow = nullptr;
+    share::ShareRow *m_shareRow = nullptr;
     menus::DishCompletion *m_completion = nullptr;
     menus::AllergenPicker *m_allergenPicker = nullptr;
     QStringList m_languages; // the page's languages, a translation field or button for each

@@ -2,10 +2,12 @@
 
 #include "menu_model/languages.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTranslator>
 
+#include <atomic>
 #include <map>
-#include <memory>
 
 namespace menus {
 
@@ -13,22 +15,38 @@ namespace {
 
 constexpr const char *kContext = "MenuPage";
 
-// One translator per language, loaded once: the PDF is written on a pool thread, and a loaded
-// translator is only read. Never freed: the first may be made on a pool thread gone by exit, and
-// a translator destroyed after the application corrupted the heap as the process ended.
+// The page's catalogues, one translator per language. Like every translator they are the application's,
+// made on its thread: a QObject made on a pool thread belongs to a thread that ends before it does. A
+// page laid out on another thread only reads them, once loadCatalogues() has run.
+struct Catalogues
+{
+    std::map<QString, const QTranslator *> byCode;
+    std::atomic<bool> loaded{false};
+};
+
+Catalogues &catalogues()
+{
+    static Catalogues c;
+    return c;
+}
+
+bool onApplicationThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
 const QTranslator *translatorFor(const QString &code)
 {
-    static const auto &translators = *new std::map<QString, std::unique_ptr<QTranslator>>([] {
-        std::map<QString, std::unique_ptr<QTranslator>> loaded;
-        for (const languages::Language &l : languages::all()) {
-            auto translator = std::make_unique<QTranslator>();
-            if (translator->load(QStringLiteral(":/menu_page/menu_page_%1.qm").arg(l.code)))
-                loaded.emplace(l.code, std::move(translator));
-        }
-        return loaded;
-    }());
-    const auto it = translators.find(code);
-    return it == translators.end() ? nullptr : it->second.get();
+    const Catalogues &c = catalogues();
+    if (!c.loaded.load(std::memory_order_acquire)) {
+        Q_ASSERT_X(onApplicationThread(), "PageTexts", "loadCatalogues() before a page leaves the UI thread");
+        if (!onApplicationThread())
+            return nullptr;
+        PageTexts::loadCatalogues();
+    }
+    const auto it = c.byCode.find(code);
+    return it == c.byCode.end() ? nullptr : it->second;
 }
 
 const char *kAnd = QT_TRANSLATE_NOOP("MenuPage", "%1 y %2");
@@ -37,6 +55,23 @@ const char *kIncludes = QT_TRANSLATE_NOOP("MenuPage", "Incluye %1");
 } // namespace
 
 PageTexts::PageTexts(const QStringList &languages) : m_languages(languages::chosenOf(languages)) {}
+
+void PageTexts::loadCatalogues()
+{
+    Catalogues &c = catalogues();
+    if (c.loaded.load(std::memory_order_acquire))
+        return;
+    Q_ASSERT(onApplicationThread());
+    for (const languages::Language &l : languages::all()) {
+        auto *translator = new QTranslator(qApp);
+        translator->setObjectName(QStringLiteral("menu_page_%1").arg(l.code));
+        if (translator->load(QStringLiteral(":/menu_page/menu_page_%1.qm").arg(l.code)))
+            c.byCode.emplace(l.code, translator);
+        else
+            delete translator;
+    }
+    c.loaded.store(true, std::memory_order_release);
+}
 
 QString PageTexts::in(const QString &code, const char *spanish)
 {

@@ -20,6 +20,11 @@ public:
 
     const QStringList &languages() const { return m_languages; }
 
+    // Loads the catalogues, once, on the UI thread: they are the application's. Called before a page is
+    // laid out on another thread (a PDF written off the screen's thread); on the UI thread their first
+    // use loads them.
+    static void loadCatalogues();
+
     // `spanish` in the language `code`; Spanish itself for a code without a catalogue.
     static QString in(const QString &code, const char *spanish);
     // Spanish first, then each chosen language: {"IVA incluido", "IVA inclòs", "VAT included"}.

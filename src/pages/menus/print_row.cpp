@@ -2,6 +2,7 @@
 
 #include "pages/menus/menu_pieces.h"
 #include "pages/menus/menu_print.h"
+#include "pages/menus/page_texts.h"
 #include "utils/live_context.h"
 #include "utils/log.h"
 #include "utils/widgets.h"
@@ -39,8 +40,10 @@ PrintRow::PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, s
 
 void PrintRow::printMenu()
 {
-    const QString error = openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages()),
-                                           [this](const QString &where) { emit told(where); });
+    m_beforeLeaving();
+    const QString error =
+        openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages(), m_address()),
+                         [this](const QString &where) { emit told(where); });
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
@@ -49,6 +52,7 @@ void PrintRow::printMenu()
 
 void PrintRow::askPdfPath()
 {
+    m_beforeLeaving();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(folder).isDir())
         folder = QDir::homePath();
@@ -65,13 +69,15 @@ void PrintRow::askPdfPath()
 
 void PrintRow::savePdf(const QString &path)
 {
-    // a long menu takes a second or more to lay out and write: not on the screen's thread
+    // a long menu takes a second or more to lay out and write: not on the screen's thread, which loads
+    // the page's catalogues first, as the application's
+    PageTexts::loadCatalogues();
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> written = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start(
-        [promise, menu = m_menu(), bar = m_bar(), languages = m_languages(), path] {
-            promise->addResult(writeMenuPdf(menu, bar, path, languages));
+        [promise, menu = m_menu(), bar = m_bar(), languages = m_languages(), address = m_address(), path] {
+            promise->addResult(writeMenuPdf(menu, bar, path, languages, address));
             promise->finish();
         });
     live::then(std::move(written), this, [this, path](const QString &error) {

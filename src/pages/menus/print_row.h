@@ -22,6 +22,14 @@ public:
     PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, std::function<QString()> bar,
              std::function<QStringList()> languages);
 
+    // Asked at each press: what to check before the menu leaves, and the address the page's QR leads
+    // to (empty: no QR).
+    void setShare(std::function<void()> beforeLeaving, std::function<QString()> address)
+    {
+        m_beforeLeaving = std::move(beforeLeaving);
+        m_address = std::move(address);
+    }
+
     PieceButton *imprimirButton() const { return m_imprimir; }
     PieceButton *guardarPdfButton() const { return m_guardarPdf; }
 
@@ -41,6 +49,8 @@ private:
     std::function<const model::Menu &()> m_menu;
     std::function<QString()> m_bar;
     std::function<QStringList()> m_languages;
+    std::function<void()> m_beforeLeaving = [] {};
+    std::function<QString()> m_address = [] { return QString(); };
     PieceButton *m_imprimir = nullptr;
     PieceButton *m_guardarPdf = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 #include "support/printing.h"
@@ -104,7 +105,7 @@ protected:
                                        {"Segundos", Json::array({plato("Merluza a la plancha", "14",
                                                                        {"Pescado", "Gluten"})})}})),
             now);
-        MenuLibrary::finishWrites();
+        AppServices::instance().settleLibrary();
     }
 
     // Opens the composer of `idBar`, once its kept menus have arrived unless `keptRead` is false.

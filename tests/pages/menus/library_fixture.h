@@ -3,6 +3,7 @@
 // The menu library in the run's own test data folder, emptied before each test, and a scripted service
 // whose replies are numbered ("recibido 1", "recibido 2", ...), so a test can wait for each send's.
 #include "menu_records.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 
@@ -39,7 +40,7 @@ protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
     void SetUp() override
     {
-        MenuLibrary::finishWrites();
+        AppServices::instance().settleLibrary();
         QDir(MenuLibrary::folder()).removeRecursively();
         std::vector<ScriptedServer::Reply> replies;
         for (int n = 1; n <= 30; ++n)

@@ -2,6 +2,7 @@
 //   library_writer ORGANIZATION APPLICATION IDBAR TAG SENT
 // For each of SENT menus it saves twenty drafts, as a composer does while typing, then keeps the menu
 // "TAG n" as sent, each operation done before the next is asked.
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    AppServices services;
     const QStringList args = app.arguments();
     if (args.size() != 6)
         return 2;
@@ -25,10 +27,10 @@ int main(int argc, char **argv)
     for (int n = 0; n < args[5].toInt(); ++n) {
         for (int draft = 0; draft < 20; ++draft) {
             library.saveDraft(menu(args[4] + QStringLiteral(" borrador")), QDateTime::currentDateTimeUtc());
-            MenuLibrary::finishWrites();
+            services.settleLibrary();
         }
         library.addSent(menu(QStringLiteral("%1 %2").arg(args[4]).arg(n)), QDateTime::currentDateTimeUtc());
-        MenuLibrary::finishWrites();
+        services.settleLibrary();
     }
     return 0;
 }

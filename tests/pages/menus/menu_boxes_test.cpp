@@ -8,6 +8,7 @@
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F(MenuBoxes, ShowingWhatWasKeptChangesNothing)
     const QString bar = QStringLiteral("bar-kept");
     const MenuLibrary library{Json(toStd(bar))};
     library.setLanguages({{"en", "fr"}, "ca"});
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
     const quint64 orden = shelfOf(bar).orden;
 
     MenusState *s = open(bar, QStringLiteral("GIRONA"));
@@ -164,7 +165,7 @@ TEST_F(MenuBoxes, ABoxTickedBeforeTheKeptChoiceArrivesStaysTicked)
         library.setLanguages(c.kept);
         library.saveDraft(menuOf(Json{{"nombre", "x"}, {"tiposPlato", Json::array()}}),
                           QDateTime::currentDateTimeUtc());
-        MenuLibrary::finishWrites();
+        AppServices::instance().settleLibrary();
         // held, the library keeps the composer's read waiting
         QLockFile held(library.path() + QStringLiteral(".lock"));
         ASSERT_TRUE(held.lock());
@@ -180,7 +181,7 @@ TEST_F(MenuBoxes, ABoxTickedBeforeTheKeptChoiceArrivesStaysTicked)
         EXPECT_EQ(s->printLanguages(), c.shown.chosen);
         EXPECT_EQ(fieldNames(s->nombreTranslations()), QStringList{"NOMBRE en English"});
         EXPECT_EQ(s->languageChoice()->suggestionLine()->isVisible(), c.offered);
-        MenuLibrary::finishWrites();
+        AppServices::instance().settleLibrary();
         EXPECT_EQ(shelfOf(bar).languages, c.shown);
     }
 }

@@ -10,6 +10,7 @@
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menu_translations.h"
 #include "pages/menus/menus.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "support/typing.h"
 #include "utils/icons.h"
@@ -260,7 +261,7 @@ TEST_F(MenuLanguages, ARememberedDishOrDishTypeBringsItsTranslations)
         menuOf(Json::parse(
             R"({"nombre":"Lunes","tiposPlato":[{"nombre":"Segundos","traducciones":{"ca":"Segons"},"platos":[{"nombre":"Merluza a la plancha","precio":"14","traducciones":{"ca":"Lluç a la planxa","en":"Grilled hake"}}]}]})")),
         QDateTime::currentDateTimeUtc());
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
 
     MenusState *s = open("bar-r");
     retype(s->tipoPlatoField(), "seg");

@@ -7,6 +7,7 @@
 #include "pages/menus/menu_print.h"
 #include "pages/menus/menus.h"
 #include "pages/menus/page_texts.h"
+#include "providers/menu_library.h"
 #include "support/printing.h"
 #include "support/typing.h"
 #include "utils/screen_frame.h"
@@ -18,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -104,8 +106,8 @@ TEST_F(MenuPrint, ThePageHoldsTheMenuItsMarksAndTheirLegend)
     EXPECT_TRUE(pageSizeOf(pdf).contains("(A4)")) << pageSizeOf(pdf).toStdString();
     const QString text = squeezed(popplerOutput("pdftotext", pdf, {QStringLiteral("-layout")}));
     for (const char *expected :
-         {"Bar Tito", "Menú del día", "Fecha: 2026-12-17", "Precio: 14,50 €", "IVA incluido", "Primeros",
-          "Segundos", "Sopa castellana GLU · HUE 5,50 €", "Ensalada mixta 4,00 €",
+         {"Bar Tito", "Menú del día", "jueves, 17 de diciembre de 2026", "Precio: 14,50 €", "IVA incluido",
+          "Primeros", "Segundos", "Sopa castellana GLU · HUE 5,50 €", "Ensalada mixta 4,00 €",
           "Merluza a la plancha PES 12,00 €", "Alérgenos", "GLU Gluten", "HUE Huevos", "PES Pescado"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in:\n"
                                                                 << text.toStdString();
@@ -120,8 +122,12 @@ TEST_F(MenuPrint, ThePageHoldsTheMenuItsMarksAndTheirLegend)
             p.erase("alergenos");
     const QString plainText = squeezed(popplerOutput("pdftotext", write(plain, QString())));
     EXPECT_TRUE(plainText.contains("Merluza a la plancha"));
-    for (const char *absent : {"Alérgenos", "Fecha", "Precio", "GLU"})
+    for (const char *absent : {"Alérgenos", "Precio", "GLU"})
         EXPECT_FALSE(plainText.contains(QString::fromUtf8(absent))) << absent;
+    // without a publication date the page is dated today
+    EXPECT_TRUE(plainText.contains(
+        QLocale(QLocale::Spanish, QLocale::Spain).toString(QDate::currentDate(), QLocale::LongFormat)))
+        << plainText.toStdString();
 }
 
 TEST_F(MenuPrint, ABigMenuSpansPagesWithNoTextCut)
@@ -242,7 +248,7 @@ TEST_F(MenuPrint, ABilingualPageShowsEachNameWithItsTranslationsAndEveryFixedTex
     const QString text = squeezed(popplerOutput("pdftotext", pdf));
     for (const char *expected : {
              "Menú del día Menú del dia Set menu",
-             "Fecha / Data / Date: 2026-12-17",
+             "jueves, 17 de diciembre de 2026 / dijous, 17 de desembre de 2026 / Thursday, 17 December 2026",
              "Precio / Preu / Price: 14,50 €",
              "IVA incluido / IVA inclòs / VAT included",
              "Incluye pan, bebida y postre Inclou pa, beguda i postres Includes bread, drink and dessert",
@@ -416,6 +422,41 @@ TEST(MenuPrintScreen, TheButtonsSavePickAFileAndOpenThePreview)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), &s);
     preview->close();
+}
+
+// A PDF written off the screen's thread, before anything else of the run printed a page in those
+// languages: the page's catalogues are still the application's, made on its thread (one made on a pool
+// thread would belong to a thread that ends, and outlive the application).
+TEST(MenuPrintScreen, APdfInOtherLanguagesUsesCataloguesOfTheApplication)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString idBar = QStringLiteral("b-print-idiomas");
+    const MenuLibrary library{Json(toStd(idBar))};
+    library.setLanguages({{"ca", "en"}, {}});
+    const QFuture<MenuShelf> kept = library.read();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.isFinished(); }, 10000));
+    MenusState s(QVariantMap{{QStringLiteral("idbar"), idBar}});
+    s.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.printLanguages() == QStringList({"ca", "en"}); }, 10000));
+    testsupport::type(s.nombreField(), QStringLiteral("Carta"));
+    testsupport::type(s.precioField(), QStringLiteral("14"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("menu.pdf"));
+    s.savePdf(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.frame()->snackBarText().isEmpty(); }, 20000));
+    EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + QDir(dir.path()).dirName() + " como menu.pdf");
+    for (const char *code : {"ca", "en"}) {
+        const auto *catalogue = qApp->findChild<QTranslator *>(QStringLiteral("menu_page_%1").arg(code),
+                                                               Qt::FindDirectChildrenOnly);
+        ASSERT_NE(catalogue, nullptr) << code;
+        EXPECT_EQ(catalogue->thread(), qApp->thread()) << code;
+    }
+    // and the page written off the screen's thread has its texts in each language
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        EXPECT_TRUE(
+            squeezed(popplerOutput("pdftotext", path)).contains("IVA incluido / IVA inclòs / VAT included"));
+    }
 }
 
 } // namespace

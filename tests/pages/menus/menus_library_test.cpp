@@ -4,10 +4,12 @@
 #include "pages/menus/menu_edit.h"
 #include "pages/menus/menu_items.h"
 #include "pages/menus/menus.h"
+#include "providers/app_services.h"
 #include "providers/menu_library.h"
 #include "providers/scripted_server.h"
 #include "support/log_capture.h"
 #include "support/printing.h"
+#include "support/services.h"
 #include "support/typing.h"
 #include "utils/icons.h"
 #include "utils/widgets.h"
@@ -301,7 +303,7 @@ TEST(MenuLibraryFiles, AnIdNamesAFileInTheFolderAndNeverAPath)
 TEST(MenuLibraryFiles, PageLanguagesAreKeptBesideTheMenus)
 {
     QStandardPaths::setTestModeEnabled(true);
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
     const auto shelfOf = [](const MenuLibrary &library) {
         const QFuture<MenuShelf> read = library.read();
         EXPECT_TRUE(QTest::qWaitFor([&] { return read.isFinished(); }, 10000));
@@ -342,7 +344,7 @@ TEST(MenuLibraryFiles, TwoProcessesWritingOneBarsFileKeepBothMenus)
 {
     QStandardPaths::setTestModeEnabled(true);
     const Json id = "compartido";
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
     QFile::remove(MenuLibrary(id).path());
     QProcess writers[2];
     const char *tags[] = {"Ana", "Eva"};
@@ -385,7 +387,7 @@ MenuShelf shelfOf(const MenuLibrary &library)
 TEST(MenuLibraryFiles, TheLatestSaveCountsWhateverTheClockSaid)
 {
     QStandardPaths::setTestModeEnabled(true);
-    MenuLibrary::finishWrites();
+    AppServices::instance().settleLibrary();
     const MenuLibrary library(Json("reloj"));
     QFile::remove(library.path());
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -411,7 +413,7 @@ TEST(MenuLibraryFiles, AtQuitAChangeWaitingForItsRetryIsWrittenOrNamed)
     QStandardPaths::setTestModeEnabled(true);
     for (const bool putRight : {true, false}) {
         SCOPED_TRACE(putRight ? "the folder is back before quitting" : "the folder is still missing");
-        MenuLibrary::finishWrites();
+        AppServices::instance().settleLibrary();
         const QString folder = MenuLibrary::folder();
         QDir(folder).removeRecursively();
         writeFile(folder, "a file where the folder goes"); // every change fails until it is gone
@@ -423,7 +425,7 @@ TEST(MenuLibraryFiles, AtQuitAChangeWaitingForItsRetryIsWrittenOrNamed)
         library.read().waitForFinished(); // the first try is over
         if (putRight)
             QFile::remove(folder);
-        MenuLibrary::finishWrites();
+        testsupport::restartServices();
         const QStringList lines = log.console().filter(QRegularExpression("^menu library: "));
         QFile::remove(folder);
 

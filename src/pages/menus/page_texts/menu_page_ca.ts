@@ -8,10 +8,6 @@
         <translation>Preu</translation>
     </message>
     <message>
-        <source>Fecha</source>
-        <translation>Data</translation>
-    </message>
-    <message>
         <source>IVA incluido</source>
         <translation>IVA inclòs</translation>
     </message>
@@ -102,6 +98,14 @@
     <message>
         <source>Página %1 de %2</source>
         <translation>Pàgina %1 de %2</translation>
+    </message>
+    <message>
+        <source>Menú del día</source>
+        <translation>Menú del dia</translation>
+    </message>
+    <message>
+        <source>Escanea para ver la carta</source>
+        <translation>Escaneja per veure la carta</translation>
     </message>
 </context>
 </TS>

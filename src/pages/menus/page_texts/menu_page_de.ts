@@ -8,10 +8,6 @@
         <translation>Preis</translation>
     </message>
     <message>
-        <source>Fecha</source>
-        <translation>Datum</translation>
-    </message>
-    <message>
         <source>IVA incluido</source>
         <translation>inkl. MwSt.</translation>
     </message>
@@ -102,6 +98,14 @@
     <message>
         <source>Página %1 de %2</source>
         <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Menú del día</source>
+        <translation>Tagesmenü</translation>
+    </message>
+    <message>
+        <source>Escanea para ver la carta</source>
+        <translation>Scannen, um die Speisekarte zu sehen</translation>
     </message>
 </context>
 </TS>

@@ -8,10 +8,6 @@
         <translation>Price</translation>
     </message>
     <message>
-        <source>Fecha</source>
-        <translation>Date</translation>
-    </message>
-    <message>
         <source>IVA incluido</source>
         <translation>VAT included</translation>
     </message>
@@ -102,6 +98,14 @@
     <message>
         <source>Página %1 de %2</source>
         <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Menú del día</source>
+        <translation>Menu of the day</translation>
+    </message>
+    <message>
+        <source>Escanea para ver la carta</source>
+        <translation>Scan to see the menu</translation>
     </message>
 </context>
 </TS>

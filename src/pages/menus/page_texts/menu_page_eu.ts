@@ -8,10 +8,6 @@
         <translation>Prezioa</translation>
     </message>
     <message>
-        <source>Fecha</source>
-        <translation>Data</translation>
-    </message>
-    <message>
         <source>IVA incluido</source>
         <translation>BEZ barne</translation>
     </message>
@@ -102,6 +98,14 @@
     <message>
         <source>Página %1 de %2</source>
         <translation>%1/%2 orrialdea</translation>
+    </message>
+    <message>
+        <source>Menú del día</source>
+        <translation>Eguneko menua</translation>
+    </message>
+    <message>
+        <source>Escanea para ver la carta</source>
+        <translation>Eskaneatu karta ikusteko</translation>
     </message>
 </context>
 </TS>

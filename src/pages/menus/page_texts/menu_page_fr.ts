@@ -8,10 +8,6 @@
         <translation>Prix</translation>
     </message>
     <message>
-        <source>Fecha</source>
-        <translation>Date</translation>
-    </message>
-    <message>
         <source>IVA incluido</source>
         <translation>TVA comprise</translation>
     </message>
@@ -102,6 +98,14 @@
     <message>
         <source>Página %1 de %2</source>
         <translation>Page %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Menú del día</source>
+        <translation>Menu du jour</translation>
+    </message>
+    <message>
+        <source>Escanea para ver la carta</source>
+        <translation>Scannez pour voir la carte</translation>
     </message>
 </context>
 </TS>

@@ -8,10 +8,6 @@
         <translation>Prezo</translation>
     </message>
     <message>
-        <source>Fecha</source>
-        <translation>Data</translation>
-    </message>
-    <message>
         <source>IVA incluido</source>
         <translation>IVE incluído</translation>
     </message>
@@ -102,6 +98,14 @@
     <message>
         <source>Página %1 de %2</source>
         <translation>Páxina %1 de %2</translation>
+    </message>
+    <message>
+        <source>Menú del día</source>
+        <translation>Menú do día</translation>
+    </message>
+    <message>
+        <source>Escanea para ver la carta</source>
+        <translation>Escanea para ver a carta</translation>
     </message>
 </context>
 </TS>
