@@ -253,8 +253,10 @@ QWidget *MenusState::showMenu()
     auto *label = styledLabel(12, QColor(), false);
     label->setText(QStringLiteral("Enviar pdf a mi correo"));
     m_send = new IconButton(Icons::send, MyColors::blue, 30, QStringLiteral("Enviar pdf a mi email "));
-    // said as its label reads
+    // said as its label reads; its tooltip ("email") is for the mouse, and a screen reader would read
+    // it as the description, which a blank one stands in for
     m_send->setAccessibleName(label->text());
+    m_send->setAccessibleDescription(QStringLiteral(" "));
     connect(m_send, &QToolButton::clicked, this, &MenusState::send);
     row->addWidget(label);
     row->addWidget(m_send);
