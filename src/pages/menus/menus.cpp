@@ -107,7 +107,14 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     column->setMaximumWidth(kBodyWidth);
     centre->addWidget(column, 100);
     centre->addStretch(1);
-    frame()->setBody(body);
+    // A window shorter than the composer at its least (a desktop whose text is at 200%) scrolls it
+    // whole, rather than growing past the screen and hiding the buttons at its foot
+    auto *page = new QScrollArea;
+    page->setObjectName(QStringLiteral("composerPage"));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(body);
+    frame()->setBody(page);
     refresh();
     orderActions();
     struct Kept
@@ -172,6 +179,8 @@ QWidget *MenusState::mostrarMenu()
     // Tab goes straight to the fields of the list, which scrolls them into view
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(list);
+    // never squeezed below a few lines: the page scrolls instead
+    m_scroll->setMinimumHeight(m_title->fontMetrics().height() * 8);
     layout->addWidget(m_scroll, 1);
     // what is done with the whole menu comes after what it is made of, on screen and for Tab
     m_actions = new QWidget;
