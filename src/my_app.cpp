@@ -84,11 +84,17 @@ QWidget *MyAppState::build()
 {
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("appWindow"));
-    window->setWindowTitle(QString::fromUtf8(kTitle));
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *navigator = new Navigator(routeTable(), window);
     layout->addWidget(navigator);
+    // the window says which screen is open; a screen reader hears it at the start and after each dialog
+    QObject::connect(navigator, &Navigator::pushed, window, [window](const QString &, ScreenState *state) {
+        window->setWindowTitle(state->accessibleName());
+        // as the platform shows it; a screen reader takes the window's own name, without the application's
+        window->setAccessibleName(state->accessibleName() + QStringLiteral(" — ") +
+                                  QString::fromUtf8(MyAppState::kTitle));
+    });
     navigator->pushNamed(QString::fromLatin1(kInitialRoute));
     // room for the whole home screen: title shape, board and the result text under it
     window->resize(560, 700);

@@ -18,7 +18,8 @@ public:
 class MyAppState
 {
 public:
-    static constexpr const char *kTitle = "Delivery app title";
+    // The application's name, which the platform adds to each window's title ("MIS BARES — Bares").
+    static constexpr const char *kTitle = "Bares";
     static constexpr const char *kInitialRoute = "inicio";
 
     // The application frame: theme, title, route table, and the initial route opened.

@@ -3,15 +3,22 @@
 #include "print/paged_print.h"
 
 #include <QBoxLayout>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -40,6 +47,46 @@ void addPrintButton(QPrintPreviewDialog *dialog)
     button->setFocus();
 }
 
+// Qt's print dialog starts on the button that had the focus when it was last closed ("Cancelar", so
+// Return cancels) and names its file button "...": it starts on its default button, and the button
+// says what it does.
+class PrintDialogStart : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // polished, not added: a child is added before it is a print dialog
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(static_cast<QChildEvent *>(event)->child()))
+                dialog->installEventFilter(this);
+        } else if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(watched))
+                QTimer::singleShot(0, dialog, [dialog] { start(dialog); });
+        }
+        return false;
+    }
+
+private:
+    static void start(QPrintDialog *dialog)
+    {
+        for (QToolButton *button : dialog->findChildren<QToolButton *>())
+            if (button->text() == QLatin1String("..."))
+                button->setAccessibleName(QStringLiteral("Elegir archivo"));
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->isDefault() && button->isVisible()) {
+                button->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (auto *box = dialog->findChild<QDialogButtonBox *>())
+            if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                ok->setFocus(Qt::OtherFocusReason);
+    }
+};
+
 // The preview window over `parent`, titled `title`; `paint` prints the pages on the printer it is given.
 QPrintPreviewDialog *openPreview(QWidget *parent, const QString &title, std::function<void(QPrinter *)> paint)
 {
@@ -61,6 +108,26 @@ QPrintPreviewDialog *openPreview(QWidget *parent, const QString &title, std::fun
             if (!field->parentWidget()->inherits("QComboBox"))
                 field->setAccessibleName(QStringLiteral("Página"));
     addPrintButton(dialog);
+    dialog->installEventFilter(new PrintDialogStart(dialog));
+    // where the menu went, for the client to say once the preview is accepted (after printing)
+    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, printer] {
+        const bool toFile =
+            printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty();
+        dialog->setProperty("printedToFile", toFile ? printer->outputFileName() : QString());
+        dialog->setProperty("printedToPrinter", printer->printerName());
+    });
+    // the zoom box's field is named by what it holds, not by its value
+    if (auto *toolbar = dialog->findChild<QToolBar *>())
+        for (QAction *action : toolbar->actions())
+            if (auto *zoom = qobject_cast<QComboBox *>(toolbar->widgetForAction(action))) {
+                // Qt names a combo box on Linux by its value: a label tells what the value is
+                auto *label = new QLabel(QStringLiteral("Ampliación:"), toolbar);
+                label->setBuddy(zoom);
+                label->setContentsMargins(6, 0, 4, 0);
+                toolbar->insertWidget(action, label);
+                if (zoom->lineEdit())
+                    zoom->lineEdit()->setAccessibleName(label->text());
+            }
     // not exec(): the window is the owner's to close, the client goes on meanwhile; Escape closes it
     // and the focus goes back to where it was
     dialog->open();

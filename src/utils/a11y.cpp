@@ -4,11 +4,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
+
+#include <functional>
 
 namespace a11y {
 
@@ -17,6 +21,7 @@ namespace {
 const QLatin1String kNoticeName("screenReaderNotice");
 const char kPanelProperty[] = "a11yPanel";
 const char kOwnFieldProperty[] = "a11yOwnTextField";
+const char kStopProperty[] = "a11yReadingStop";
 constexpr int kNoticeMs = 4000;
 
 // Qt 6.4 passes neither an alert event nor a name or description change of an unfocused object on
@@ -37,6 +42,62 @@ QAccessibleInterface *panelInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// A record's line that Tab stops at is an item of a list, which Orca reads by its name alone; its
+// buttons are its children. A plain widget would be a filler, a panel would be read with every label
+// in it.
+QAccessibleInterface *stopInterface(const QString &, QObject *object)
+{
+    if (object && object->isWidgetType() && object->property(kStopProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
+    return nullptr;
+}
+
+// The frame of a line with the focus, drawn under what the line holds.
+class StopFrame : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *row = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            row->update();
+        } else if (event->type() == QEvent::Paint && row->hasFocus()) {
+            QPainter painter(row);
+            painter.setPen(QPen(row->palette().color(QPalette::Highlight), 2));
+            painter.drawRect(row->rect().adjusted(1, 1, -1, -1));
+        }
+        return false;
+    }
+};
+
+QObject *s_quiet = nullptr;
+QAccessible::UpdateHandler s_platform = nullptr;
+
+// The selection's and the caret's events of `s_quiet` are dropped; all else is passed on.
+void dropSelectionNews(QAccessibleEvent *event)
+{
+    if (event->object() == s_quiet &&
+        (event->type() == QAccessible::TextSelectionChanged || event->type() == QAccessible::TextCaretMoved))
+        return;
+    // passed on as if no handler were installed
+    QAccessible::installUpdateHandler(s_platform);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(dropSelectionNews);
+}
+
+// Runs `change` on `field` without telling a screen reader of its selection or caret.
+void withoutSelectionNews(QObject *field, const std::function<void()> &change)
+{
+    s_quiet = field;
+    s_platform = QAccessible::installUpdateHandler(dropSelectionNews);
+    change();
+    QAccessible::installUpdateHandler(s_platform);
+    s_quiet = nullptr;
+}
+
 // Qt 6.4 tells of a text field's caret and selection, which the field sets as it takes the focus,
 // before it tells of the focus; Orca 43 then takes the field as focused without a word. The field
 // takes the focus one turn later, after Qt has told of it.
@@ -48,12 +109,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // every event of the application passes here: the type first, the cast only for a focus-in
-        if (event->type() != QEvent::FocusIn || m_delivering || !QAccessible::isActive())
+        // every event of the application passes here: the type first, the cast only for a focus change
+        if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) || m_delivering ||
+            !QAccessible::isActive())
             return false;
         auto *field = qobject_cast<QLineEdit *>(watched);
-        if (!field)
+        if (!field) {
+            // an editable combo box passes its focus events to its field itself, past this filter
+            if (auto *box = qobject_cast<QComboBox *>(watched);
+                box && box->lineEdit() && event->type() == QEvent::FocusOut)
+                return leaveQuietly(box->lineEdit(), watched, event);
             return false;
+        }
+        if (event->type() == QEvent::FocusOut)
+            return leaveQuietly(field, field, event);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QTimer::singleShot(0, field, [this, field, reason] {
             if (!field->hasFocus())
@@ -67,6 +136,21 @@ protected:
     }
 
 private:
+    // A field drops its selection as the focus leaves it, and Qt tells of it; Orca 43 takes that for
+    // the owner's unselecting, on the field it is still on, and says "Texto no seleccionado" before the
+    // next control, at every Tab out of a filled field.
+    bool leaveQuietly(QLineEdit *field, QObject *receiver, QEvent *event)
+    {
+        if (!field->hasSelectedText())
+            return false;
+        withoutSelectionNews(field, [&] {
+            m_delivering = true;
+            QCoreApplication::sendEvent(receiver, event);
+            m_delivering = false;
+        });
+        return true;
+    }
+
     bool m_delivering = false;
 };
 
@@ -75,6 +159,7 @@ void installFactories()
     static const bool installed = [] {
         QAccessible::installFactory(noticeInterface);
         QAccessible::installFactory(panelInterface);
+        QAccessible::installFactory(stopInterface);
         qApp->installEventFilter(new FocusBeforeCaret(qApp)); // freed with the application
         return true;
     }();
@@ -144,6 +229,43 @@ void titled(QWidget *w, const QString &title)
     setName(w, title);
 }
 
+namespace {
+
+// Drops the panel's name at the first move of the focus inside it by the owner (Tab, or back from a
+// pop-up or another window); moves made by code, as a list arrives, leave it to be heard.
+class NameUntilMoved : public QObject
+{
+public:
+    explicit NameUntilMoved(QWidget *panel) : QObject(panel), m_panel(panel)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // every event of the application passes here: the type first
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType() ||
+            static_cast<QFocusEvent *>(event)->reason() == Qt::OtherFocusReason ||
+            !m_panel->isAncestorOf(static_cast<QWidget *>(watched)))
+            return false;
+        qApp->removeEventFilter(this);
+        m_panel->setAccessibleName(QString());
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget *m_panel;
+};
+
+} // namespace
+
+void namedOnArrival(QWidget *w)
+{
+    new NameUntilMoved(w);
+}
+
 bool focusFirstControl(QWidget *w)
 {
     for (QWidget *next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
@@ -170,6 +292,21 @@ void ownTextField(QLineEdit *field)
 bool isOwnTextField(const QObject *object)
 {
     return object && object->property(kOwnFieldProperty).toBool();
+}
+
+void clearQuietly(QLineEdit *field)
+{
+    if (!field->text().isEmpty())
+        withoutSelectionNews(field, [field] { field->clear(); });
+}
+
+void readingStop(QWidget *row)
+{
+    installFactories();
+    static auto *const frame = new StopFrame(qApp); // freed with the application
+    row->setProperty(kStopProperty, true);
+    row->setFocusPolicy(Qt::TabFocus);
+    row->installEventFilter(frame);
 }
 
 void setName(QWidget *w, const QString &name)

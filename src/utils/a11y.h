@@ -33,6 +33,10 @@ void refocus(QWidget *w);
 // Makes `w` a panel that a screen reader names by `title` as the focus enters it; call it before `w`
 // is shown.
 void titled(QWidget *w, const QString &title);
+// Keeps the panel `w`'s name (titled) only until the focus first moves on from where it arrived:
+// a reader that comes back to it from a pop-up, the preview or a dialog says the control, not the
+// panel and every label in it again. The window's title still names the screen.
+void namedOnArrival(QWidget *w);
 // Gives the focus to the first control inside `w` that Tab reaches; false when there is none.
 bool focusFirstControl(QWidget *w);
 
@@ -40,6 +44,14 @@ bool focusFirstControl(QWidget *w);
 // answers for; Qt's own (its dialogs') keep Qt's interface. Before the field is first shown.
 void ownTextField(QLineEdit *field);
 bool isOwnTextField(const QObject *object);
+
+// Empties `field` (an entry ready for the next one) without a screen reader hearing its selection go.
+void clearQuietly(QLineEdit *field);
+
+// Makes `row` (a record's line: a bar, a dish) a stop of Tab that a screen reader hears by the name set
+// with setName, the whole record at once, before the buttons inside it that act on it. It shows a
+// frame while it has the focus.
+void readingStop(QWidget *row);
 
 // Sets `w`'s accessible name unless it already has it: each change is an event for a screen reader.
 void setName(QWidget *w, const QString &name);

@@ -148,6 +148,9 @@ namespace {
 QList<QWidget *> tabStops(const QWidget *row)
 {
     QList<QWidget *> stops;
+    // a row may be a stop itself, before what it holds
+    if (row->focusPolicy() & Qt::TabFocus)
+        stops << const_cast<QWidget *>(row);
     for (QWidget *w : row->findChildren<QWidget *>())
         if (w->focusPolicy() & Qt::TabFocus)
             stops << w;

@@ -1,5 +1,6 @@
 #include "utils/menu.h"
 
+#include "utils/a11y.h"
 #include "utils/colors.h"
 #include "utils/navigator.h"
 #include "utils/widgets.h"
@@ -17,12 +18,14 @@ QString entryName(const QString &route)
 QWidget *Menu::getDrawer(QWidget *context)
 {
     static const std::pair<const char *, const char *> entries[] = {
-        {"INICIO", "inicio"},         {"LOGIN", "login"},           {"REGISTRO", "registro"},
-        {"USUARIO", "usuario"},       {"AÑADIR BAR", "bares"}, {"MIS BARES", "misbares"},
+        {"INICIO", "inicio"},   {"LOGIN", "login"},      {"REGISTRO", "registro"},
+        {"USUARIO", "usuario"}, {"AÑADIR BAR", "bares"}, {"MIS BARES", "misbares"},
     };
 
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("drawer"));
+    // heard as the focus enters it, in place of the screen under it
+    a11y::titled(panel, QStringLiteral("Menú de navegación"));
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, MyColors::black);

@@ -10,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QFutureWatcher>
 #include <QPixmapCache>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
@@ -104,6 +105,7 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
             state->setAccessibleName(state->frame()->title());
         if (!(state->frame()->body() && a11y::focusFirstControl(state->frame()->body())))
             a11y::focusFirstControl(state);
+        a11y::namedOnArrival(state);
         emit pushed(route, state);
         return state;
     }
@@ -113,14 +115,19 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
 void Navigator::release(ScreenState *state)
 {
     removeWidget(state);
-    // later: the press that pushed may still be running inside it
-    state->deleteLater();
+    // Not at once: a screen reader hears of the focus moving to the new screen some time after it
+    // moved, and Orca says nothing of the new focus when the control it left is gone by then (the
+    // composer opened from a bar was silent on a busy machine). Hidden and out of the stack meanwhile.
+    QTimer::singleShot(kReleaseDelayMs, state, &QObject::deleteLater);
     // The style keeps what it drew (drop-down frames above all) under keys made from each widget's
     // palette, so nothing drawn for a freed screen serves again; left alone it fills the cache's 10 MiB.
     QPixmapCache::clear();
 }
 
-ScreenState *Navigator::top() const { return qobject_cast<ScreenState *>(currentWidget()); }
+ScreenState *Navigator::top() const
+{
+    return qobject_cast<ScreenState *>(currentWidget());
+}
 
 Navigator *Navigator::of(const QWidget *w)
 {

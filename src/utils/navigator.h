@@ -89,6 +89,7 @@ signals:
 
 private:
     void release(ScreenState *state);
+    static constexpr int kReleaseDelayMs = 2000;
 
     RouteTable m_routes;
 };

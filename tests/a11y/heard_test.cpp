@@ -2,6 +2,7 @@
 // choice as its text, each screen as a named panel with the focus on its first control, and the focus
 // kept where the work is.
 #include "a11y/screen_states.h"
+#include "pages/menus/language_choice.h"
 #include "pages/menus/share/share_row.h"
 #include "utils/a11y.h"
 #include "utils/widgets.h"
@@ -183,6 +184,25 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
         EXPECT_EQ(focused(), s->resetEmailField()->edit());
     }
     {
+        SCOPED_TRACE("MIS BARES: the first bar, heard whole, then its buttons");
+        Client app;
+        Account::shared().signIn();
+        auto *bars = app.open<MisbaresState>(QStringLiteral("misbares"));
+        ASSERT_NE(bars, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bars->items().size() == 2; }, kReplyMs));
+        const MisbaresState::BarItem &first = bars->items()[0];
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.box && focused() == first.box; }, kReplyMs));
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(first.box);
+        EXPECT_EQ(bar->role(), QAccessible::ListItem);
+        QStringList shown{first.nombre->text().trimmed()};
+        for (const QLabel *line : first.lines)
+            shown << line->text();
+        EXPECT_EQ(bar->text(QAccessible::Name), shown.join(QStringLiteral(", ")));
+        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("tel: 9"))) << shown.join(u'|').toStdString();
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), first.editar);
+    }
+    {
         SCOPED_TRACE("Editar, then the composer");
         Client app;
         ASSERT_TRUE(reachMyBarsEditing(app));
@@ -199,18 +219,45 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
         for (const char *tipo : {"Primeros", "Segundos"}) {
             type(s->tipoPlatoField(), QString::fromLatin1(tipo));
             click(s->addTipoPlatoButton());
+            // the focus goes to the dish type just added
+            EXPECT_EQ(focused(), s->item(s->itemCount() - 1)->nameField()) << tipo;
         }
-        // a new dish type is reached by Tab where it shows: the list under the send, print and share
-        // buttons; the layout shows what it was given on a later turn
+        // the layout shows what it was given on a later turn
         ASSERT_TRUE(QTest::qWaitFor([&] { return s->item(1)->nameField()->isVisible(); }, 2000));
-        s->findChild<share::ShareRow *>()->posterButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(focused(), Qt::Key_Tab);
-        EXPECT_EQ(focused(), s->item(0)->nameField());
+        // Tab as the owner works: the entry, the dish types in order, then the page's languages,
+        // sending and printing
+        QWidget *languages = s->languageChoice()->listButton();
+        share::ShareRow *share = s->findChild<share::ShareRow *>();
+        const std::pair<QWidget *, QWidget *> steps[] = {
+            {s->addTipoPlatoButton(), s->item(0)->nameField()},
+            {s->item(0)->addPlatoButton(), s->item(1)->nameField()},
+            {s->item(1)->addPlatoButton(), languages},
+            {languages, s->sendButton()},
+            {s->sendButton(), share->addressField()},
+            {share->addressField(), s->imprimirButton()},
+            {s->imprimirButton(), s->guardarPdfButton()},
+            {s->guardarPdfButton(), share->imageButton()},
+            {share->imageButton(), share->posterButton()},
+        };
+        for (const auto &[from, to] : steps) {
+            from->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            EXPECT_EQ(focused(), to) << from->accessibleName().toStdString();
+        }
+        s->sendButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), languages);
         // after a dish's delete, the same button of the nearest dish left, then the new dish's name
         menus::TipoPlatoItem *primeros = s->item(0);
         for (const char *plato : {"Sopa", "Gazpacho", "Ensalada"}) {
             type(primeros->platoNombre(), QString::fromLatin1(plato));
+            type(primeros->platoPrecio(), QStringLiteral("5"));
             click(primeros->addPlatoButton());
+            // the focus is on the dish just added, which says itself whole
+            menus::PlatoLine *added = primeros->line(primeros->lineCount() - 1);
+            EXPECT_EQ(s->window()->focusWidget(), added) << plato;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(added)->text(QAccessible::Name),
+                      QString::fromLatin1(plato) + QStringLiteral(", 5"));
         }
         ASSERT_EQ(primeros->lineCount(), 3);
         // this bar has kept menus: a remembered-dish list has shown, and offscreen the window gets the
@@ -218,6 +265,10 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
         s->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(s->window()));
         QCoreApplication::processEvents();
+        // the dish's buttons come after it
+        primeros->line(2)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), primeros->line(2)->alergenos());
         const auto deleteDish = [&](int j, bool marks) {
             menus::PlatoLine *line = primeros->line(j);
             QToolButton *button = marks ? line->alergenos() : line->borrar();

@@ -137,13 +137,16 @@ inline const std::vector<ScreenCase> &screenCases()
              auto *s = qobject_cast<MenusState *>(app.top());
              if (!s)
                  return false;
-             type(s->tipoPlatoField(), QStringLiteral("Primeros"));
-             click(s->addTipoPlatoButton());
-             click(s->addTipoPlatoButton());
-             type(s->item(0)->platoNombre(), QStringLiteral("Sopa"));
-             type(s->item(0)->platoPrecio(), QStringLiteral("4"));
-             click(s->item(0)->addPlatoButton());
-             click(s->item(0)->addPlatoButton());
+             // each addition clears its fields: the same names typed again
+             for (int twice = 0; twice < 2; ++twice) {
+                 type(s->tipoPlatoField(), QStringLiteral("Primeros"));
+                 click(s->addTipoPlatoButton());
+             }
+             for (int twice = 0; twice < 2; ++twice) {
+                 type(s->item(0)->platoNombre(), QStringLiteral("Sopa"));
+                 type(s->item(0)->platoPrecio(), QStringLiteral("4"));
+                 click(s->item(0)->addPlatoButton());
+             }
              click(s->item(1)->addPlatoButton());
              click(s->sendButton());
              return s->itemCount() == 2 && s->item(0)->lineCount() == 2 &&

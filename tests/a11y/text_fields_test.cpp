@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVersionNumber>
 
@@ -335,22 +336,36 @@ TEST(PrintPreview, PrintingIsReachedByTabAndCtrlPAndEscapeGoesBack)
     EXPECT_EQ(QApplication::focusWidget(), print) << stops.join(u',').toStdString();
     EXPECT_FALSE(stops.contains(QString())) << stops.join(u',').toStdString();
 
-    // Ctrl+P anywhere in the window opens Qt's print dialog, which is then left
-    bool printDialogShown = false;
+    // Ctrl+P anywhere in the window opens Qt's print dialog, which is then left from "Cancelar"; opened
+    // again, it starts on its default button, not where it was left, and its file button has a name
+    int printDialogShown = 0;
+    QStringList startedOn;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         // Print Support is the print module's, not linked here
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->inherits("QPrintDialog")) {
-            printDialogShown = true;
-            dialog->reject();
-        }
+        if (!dialog || !dialog->inherits("QPrintDialog"))
+            return;
+        auto *start = qobject_cast<QPushButton *>(dialog->focusWidget());
+        startedOn << (start && start->isDefault() ? QStringLiteral("default") : QStringLiteral("other"));
+        for (QToolButton *button : dialog->findChildren<QToolButton *>())
+            EXPECT_NE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), "...");
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (!button->isDefault() && button->isVisible())
+                button->setFocus();
+        ++printDialogShown;
+        dialog->reject();
     });
-    watch.start(50);
+    watch.start(100);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return printDialogShown; }));
+    for (int open = 1; open <= 2; ++open) {
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == preview; }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return printDialogShown == open; }));
+    }
     watch.stop();
+    EXPECT_EQ(startedOn, QStringList({"default", "default"}));
     ASSERT_FALSE(alive.isNull());
 
     // Escape closes the preview; its window gone, the focus goes back to "IMPRIMIR"

@@ -39,7 +39,8 @@ TEST(Navigation, RouteTableInOrderAndHomeFirst)
     for (int i = 1; i <= 9; ++i)
         EXPECT_TRUE(home->cellButton(i)->text().isEmpty());
     EXPECT_EQ(home->winnerText(), QString());
-    EXPECT_EQ(app.window->windowTitle(), QStringLiteral("Delivery app title"));
+    // the open screen, in Spanish; the platform adds the application's name
+    EXPECT_EQ(app.window->windowTitle(), QStringLiteral("3 en raya"));
 }
 
 TEST(Navigation, DrawerEntriesPushFreshScreens)
@@ -47,10 +48,12 @@ TEST(Navigation, DrawerEntriesPushFreshScreens)
     App app;
     app.window->show();
     const std::pair<QString, QString> entries[] = {
-        {"inicio", "INICIO"},   {"login", "LOGIN"},        {"registro", "REGISTRO"},
+        {"inicio", "INICIO"},   {"login", "LOGIN"},      {"registro", "REGISTRO"},
         {"usuario", "USUARIO"}, {"bares", "AÑADIR BAR"}, {"misbares", "MIS BARES"},
     };
-    for (const auto &[route, label] : entries) {
+    const QString titles[] = {"3 en raya", "LOGIN", "REGISTRO", "USUARIO", "Registro bar", "MIS BARES"};
+    for (size_t at = 0; at < std::size(entries); ++at) {
+        const auto &[route, label] = entries[at];
         SCOPED_TRACE(route.toStdString());
         const QPointer<ScreenState> below = app.nav->top();
         below->frame()->openDrawer();
@@ -59,6 +62,9 @@ TEST(Navigation, DrawerEntriesPushFreshScreens)
         EXPECT_EQ(entry->text(), label);
         QTest::mouseClick(entry, Qt::LeftButton);
         EXPECT_EQ(app.nav->top()->objectName(), route);
+        // the window is named by the screen it shows
+        EXPECT_EQ(app.window->windowTitle(), titles[at]);
+        EXPECT_EQ(app.window->accessibleName(), titles[at] + QStringLiteral(" — Bares"));
         EXPECT_NE(app.nav->top(), below);
         EXPECT_FALSE(app.nav->top()->frame()->isDrawerOpen());
         // nothing can bring the covered screen back: it is freed once its reading of the session is over

@@ -105,9 +105,10 @@ TEST_F(CoveredScreensTest, TwoHundredPushesKeepAHandfulAndALateSignInWithNothing
         ASSERT_NO_FATAL_FAILURE(pressDrawer(nav, route));
         QTest::qWait(0); // frees what was let go
         ASSERT_EQ(nav.top()->objectName(), route);
-        // under the top, only screens still waiting for a call of theirs
+        // under the top, only screens still waiting for a call of theirs; one let go lingers out of
+        // the stack a moment, for the screen reader, and is counted below once that is over
         for (ScreenState *s : liveScreens(nav))
-            ASSERT_TRUE(s == nav.top() || s->hasPendingCalls())
+            ASSERT_TRUE(s == nav.top() || s->hasPendingCalls() || nav.indexOf(s) < 0)
                 << push << ": " << s->objectName().toStdString();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return liveScreens(nav).size() == 2; }, 5000))

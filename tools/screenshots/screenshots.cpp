@@ -386,6 +386,10 @@ int main(int argc, char **argv)
 
     MyAppState state;
     window = state.build();
+    // BAR_SHOT_SIZE=WxH: the window as a smaller screen leaves it, e.g. a desktop whose text is at 200%
+    if (const QStringList size = qEnvironmentVariable("BAR_SHOT_SIZE").split(QLatin1Char('x'));
+        size.size() == 2)
+        window->resize(size[0].toInt(), size[1].toInt());
     window->show();
     nav = window->findChild<Navigator *>();
     // as the client does once its first frame is shown

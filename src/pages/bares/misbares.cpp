@@ -13,6 +13,7 @@
 #include "utils/screen_frame.h"
 #include "utils/text_form.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -224,6 +225,8 @@ void MisbaresState::getObjFromStorage()
                                       });
                                       if (refused)
                                           a11y::announce(m_messageLine);
+                                      else
+                                          arriveAtFirstBar();
                                   }),
                        this, [this](const ServiceError &e) { showCallFailure(e); });
                });
@@ -241,6 +244,8 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
     auto *top = new QHBoxLayout;
     item.nombre = a11y::plainText(new QLabel);
     item.nombre->setFont(boldFont(22));
+    // the bar's first stop says all that is shown of it; its buttons follow
+    a11y::readingStop(item.box);
     top->addWidget(item.nombre, 1);
     item.editar = new IconButton(Icons::edit, MyColors::black, 24, QStringLiteral("Editar"));
     connect(item.editar, &QToolButton::clicked, this, [this, row] { editar(row); });
@@ -266,6 +271,15 @@ MisbaresState::BarItem MisbaresState::barItem(size_t row)
     return item;
 }
 
+void MisbaresState::arriveAtFirstBar()
+{
+    // the owner came for the bars: the first is heard whole, unless the owner has moved on meanwhile
+    QWidget *body = frame()->body();
+    if (m_items.empty() || !m_items[0].box || (body && body->isAncestorOf(QApplication::focusWidget())))
+        return;
+    m_items[0].box->setFocus(Qt::OtherFocusReason);
+}
+
 void MisbaresState::misBares()
 {
     m_items.assign(listaBares.size(), BarItem{});
@@ -279,10 +293,13 @@ void MisbaresState::showBar(size_t row)
     if (!item.box)
         return;
     item.nombre->setText(QLatin1Char(' ') + shownValue(bar, "nombre"));
+    QStringList whole{shownValue(bar, "nombre").trimmed()};
     for (size_t i = 0; i < item.lines.size(); ++i) {
         const auto &[label, key] = kDetailLines[i];
         item.lines[i]->setText(QString::fromUtf8(label) + shownValue(bar, key));
+        whole << item.lines[i]->text().trimmed();
     }
+    a11y::setName(item.box, whole.join(QStringLiteral(", ")));
     nameBarButtons(row);
 }
 

@@ -61,6 +61,7 @@ private:
     void getObjFromStorage();
     QWidget *_editForm();
     void misBares();
+    void arriveAtFirstBar();
     BarItem barItem(size_t row);
     void showBar(size_t row);
     void nameChanged(size_t row, const QString &before);

@@ -83,9 +83,9 @@ void AllergenPicker::keyPressEvent(QKeyEvent *e)
 
 void AllergenPicker::closedOn(QAbstractButton *button)
 {
-    const QStringList now = marks();
-    a11y::say(button, now.isEmpty() ? QStringLiteral("Sin alérgenos")
-                                    : QStringLiteral("Alérgenos: ") + allergens::spokenForm(now));
+    // the marks are the button's description, heard with it as the focus comes back: said once
+    if (marks().isEmpty())
+        a11y::say(button, QStringLiteral("Sin alérgenos"));
 }
 
 } // namespace menus

@@ -1,11 +1,13 @@
 #include "pages/menus/language_choice.h"
 
 #include "menu_model/languages.h"
+#include "pages/menus/anchored_popup.h"
 #include "providers/getstates_provider.h"
 #include "utils/a11y.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -46,7 +48,81 @@ QFont smallFont(const QWidget *w)
     return f;
 }
 
+const QString kListName = QStringLiteral("Carta también en (dos como máximo):");
+
+// A language's box that refuses to be ticked past the limit, so that it never flickers on and off
+// (a screen reader said both). A screen reader's Toggle action, which bypasses this, is undone by
+// the choice.
+class LanguageBox : public QCheckBox
+{
+public:
+    LanguageBox(const QString &text, std::function<bool()> refused, std::function<void()> refuse)
+        : QCheckBox(text), m_refused(std::move(refused)), m_refuse(std::move(refuse))
+    {}
+
+protected:
+    void nextCheckState() override
+    {
+        if (!isChecked() && m_refused()) {
+            m_refuse();
+            return;
+        }
+        QCheckBox::nextCheckState();
+    }
+
+private:
+    std::function<bool()> m_refused;
+    std::function<void()> m_refuse;
+};
+
 } // namespace
+
+// The pop-up list of the six languages, below the button; arrows move between the boxes.
+class LanguageList : public AnchoredPopup
+{
+public:
+    explicit LanguageList(QWidget *parent) : AnchoredPopup(parent), m_panel(new QWidget(this))
+    {
+        setAutoFillBackground(true);
+        // a reader says the named panel the focus enters, not the pop-up window itself
+        a11y::titled(m_panel, kListName);
+        auto *frame = new QVBoxLayout(this);
+        frame->setContentsMargins(0, 0, 0, 0);
+        frame->addWidget(m_panel);
+        m_column = new QVBoxLayout(m_panel);
+        m_column->setContentsMargins(6, 4, 6, 4);
+        m_column->setSpacing(2);
+    }
+    void add(QCheckBox *box)
+    {
+        box->setParent(m_panel);
+        m_column->addWidget(box);
+        m_boxes << box;
+    }
+    void openBelow(QAbstractButton *button)
+    {
+        showBelow(button, kListName, {});
+        m_boxes.first()->setFocus(Qt::PopupFocusReason);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const auto at = m_boxes.indexOf(qobject_cast<QCheckBox *>(focusWidget()));
+        if ((e->key() == Qt::Key_Down || e->key() == Qt::Key_Up) && at >= 0) {
+            const auto next = at + (e->key() == Qt::Key_Down ? 1 : -1);
+            if (next >= 0 && next < m_boxes.size())
+                m_boxes[next]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        AnchoredPopup::keyPressEvent(e);
+    }
+
+private:
+    QWidget *m_panel;
+    QVBoxLayout *m_column;
+    QList<QCheckBox *> m_boxes;
+};
 
 LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
 {
@@ -74,11 +150,17 @@ LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(QStringLiteral("Carta también en (dos como máximo):"));
+    auto *label = new QLabel(kListName);
     label->setFont(smallFont(label));
     row->addWidget(label);
+    m_list = new LanguageList(this);
+    m_listButton = pieces.buttonMenu(
+        makeOptions({{QStringLiteral("textButton"), QStringLiteral("Solo español")},
+                     {QStringLiteral("onPressed"), callback([this] { m_list->openBelow(m_listButton); })}}));
+    row->addWidget(m_listButton);
     for (const languages::Language &l : languages::all()) {
-        auto *box = new QCheckBox(l.name);
+        auto *box = new LanguageBox(
+            l.name, [this, code = l.code] { return refuses(code); }, [this, code = l.code] { refuse(code); });
         box->setFont(smallFont(box));
         box->setAccessibleName(QStringLiteral("Carta también en ") + l.name);
         // every way of changing a box comes here: a key, the pointer, a screen reader's Toggle action
@@ -86,7 +168,7 @@ LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
             if (!m_showing)
                 toggled(code, on);
         });
-        row->addWidget(box);
+        m_list->add(box);
         m_boxes.emplace_back(l.code, box);
     }
     row->addStretch(1);
@@ -120,6 +202,22 @@ void LanguageChoice::showChoice(const PageLanguages &languages, const QString &s
         emit changed(m_languages);
 }
 
+QWidget *LanguageChoice::list() const
+{
+    return m_list;
+}
+
+bool LanguageChoice::refuses(const QString &code) const
+{
+    return !m_languages.chosen.contains(code) && m_languages.chosen.size() >= languages::kMaxChosen;
+}
+
+void LanguageChoice::refuse(const QString &code)
+{
+    a11y::say(this, QStringLiteral("Dos idiomas como máximo: quita uno antes de añadir ") +
+                        languages::nameOf(code));
+}
+
 void LanguageChoice::toggled(const QString &code, bool on)
 {
     QStringList chosen = m_languages.chosen;
@@ -127,8 +225,7 @@ void LanguageChoice::toggled(const QString &code, bool on)
         // the box goes back as it was, and the owner hears why, once
         const QScopedValueRollback showing(m_showing, true);
         box(code)->setChecked(false);
-        a11y::say(this, QStringLiteral("Dos idiomas como máximo: quita uno antes de añadir ") +
-                            languages::nameOf(code));
+        refuse(code);
         return;
     }
     if (on)
@@ -143,7 +240,7 @@ void LanguageChoice::toggled(const QString &code, bool on)
     const bool hadFocus = m_suggestionLine->isAncestorOf(focusWidget());
     showState();
     if (hadFocus && m_suggestionLine->isHidden())
-        box(code)->setFocus(Qt::OtherFocusReason);
+        m_listButton->setFocus(Qt::OtherFocusReason);
     emit changed(m_languages);
 }
 
@@ -158,8 +255,8 @@ void LanguageChoice::answerSuggestion(bool accepted)
         m_languages.declined = code;
     m_ownerChose = true;
     showState();
-    // the line goes: the focus goes to the language's box, which says whether it is now on
-    box(code)->setFocus(Qt::OtherFocusReason);
+    // the line goes: the focus goes to the languages' button, which says those now chosen
+    m_listButton->setFocus(Qt::OtherFocusReason);
     emit changed(m_languages);
 }
 
@@ -184,6 +281,13 @@ void LanguageChoice::showState()
     }
     if (m_suggestionLine->isHidden() == offer)
         m_suggestionLine->setVisible(offer);
+    QStringList names;
+    for (const QString &code : m_languages.chosen)
+        names << languages::nameOf(code);
+    const QString shown = names.isEmpty() ? QStringLiteral("Solo español") : names.join(QStringLiteral(", "));
+    if (m_listButton->text() != shown)
+        m_listButton->setText(shown);
+    a11y::setName(m_listButton, kListName + u' ' + shown);
 }
 
 } // namespace menus

@@ -12,14 +12,17 @@ class QLabel;
 
 namespace menus {
 
+class LanguageList;
+
 // The language the bar's province suggests for its customers (Catalonia, the Balearic Islands and the
 // Valencian Community: "ca"; Galicia: "gl"; the Basque Country and Navarre: "eu"); empty elsewhere.
 // `provincia` is a province's name as the province table spells it.
 QString suggestedLanguageFor(const QString &provincia);
 
-// The languages a bar's printed menu adds to Spanish: a check box for each of the six, two at most,
-// and, above them, the language the bar's province suggests, which the owner may add or turn down
-// once. Turning off the suggested language turns it down too.
+// The languages a bar's printed menu adds to Spanish: one button that says those chosen and opens a
+// list of check boxes, one for each of the six, two at most; and, above it, the language the bar's
+// province suggests, which the owner may add or turn down once. Turning off the suggested language
+// turns it down too.
 class LanguageChoice : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,10 @@ public:
     const PageLanguages &languages() const { return m_languages; }
 
     QCheckBox *box(const QString &code) const;
+    // Says the languages chosen; opens the list of boxes.
+    PieceButton *listButton() const { return m_listButton; }
+    // The list of boxes; shown while open.
+    QWidget *list() const;
     // Shown while the suggestion stands: not chosen, not turned down, and room for one more.
     QWidget *suggestionLine() const { return m_suggestionLine; }
     PieceButton *acceptButton() const { return m_accept; }
@@ -47,6 +54,8 @@ private:
     void toggled(const QString &code, bool on);
     void answerSuggestion(bool accepted);
     void showState();
+    bool refuses(const QString &code) const;
+    void refuse(const QString &code);
 
     Widgets pieces;
     // the boxes are being set to the choice shown: not a change by the owner
@@ -59,6 +68,8 @@ private:
     QLabel *m_suggestionLabel;
     PieceButton *m_accept;
     PieceButton *m_decline;
+    PieceButton *m_listButton;
+    LanguageList *m_list;
     std::vector<std::pair<QString, QCheckBox *>> m_boxes;
 };
 

@@ -44,6 +44,8 @@ PlatoLine::PlatoLine(const model::Plato &plato, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    // the line's first stop says the whole dish: name, price and marks
+    a11y::readingStop(this);
     m_nombre = smallLabel(spaced(plato.nombre));
     m_precio = smallLabel(spaced(plato.precio));
     m_alergenos = new IconButton(Icons::warning, MyColors::grey, 18, QStringLiteral("Alérgenos"));
@@ -60,9 +62,7 @@ PlatoLine::PlatoLine(const model::Plato &plato, QWidget *parent)
 
 void PlatoLine::showMarks(const QStringList &marks)
 {
-    if (marks.isEmpty() && !m_marks)
-        return;
-    if (!m_marks) {
+    if (!m_marks && !marks.isEmpty()) {
         // only dishes with marks pay for the label
         m_marks = smallLabel(QString());
         m_marks->setObjectName(QStringLiteral("marcas"));
@@ -71,15 +71,27 @@ void PlatoLine::showMarks(const QStringList &marks)
         m_marks->setPalette(pal);
         static_cast<QHBoxLayout *>(layout())->insertWidget(2, m_marks);
     }
-    m_marks->setText(allergens::shortForm(marks));
     // the codes are for the eye; a screen reader says the names, on the button too (Where Am I)
     const QString spoken =
         marks.isEmpty() ? QString() : QStringLiteral("Alérgenos: ") + allergens::spokenForm(marks);
+    m_spokenMarks = spoken;
+    nameAs(m_told.isEmpty() ? m_nombreText.trimmed() : m_told);
+    if (!m_marks)
+        return;
+    m_marks->setText(allergens::shortForm(marks));
     a11y::setName(m_marks, spoken);
     if (m_alergenos->accessibleDescription() != spoken)
         m_alergenos->setAccessibleDescription(spoken);
     m_marks->setVisible(!marks.isEmpty());
     m_alergenos->setColor(marks.isEmpty() ? MyColors::grey : MyColors::brown);
+}
+
+void PlatoLine::nameAs(const QString &told)
+{
+    m_told = told;
+    QStringList whole{told, m_precio->text().trimmed(), m_spokenMarks};
+    whole.removeAll(QString());
+    a11y::setName(this, whole.join(QStringLiteral(", ")));
 }
 
 bool PlatoLine::showTranslations(const QStringList &codes, const model::Translations &traducciones)
@@ -169,14 +181,37 @@ void TipoPlatoItem::appendLine(const model::Plato &plato, const QStringList &cod
     m_lines.push_back(line);
     m_linesChanged = true;
     m_lineColumn->addWidget(line);
-    // reading order: the dish lines sit between the name row and the add-dish row
-    QWidget::setTabOrder(before, line->alergenos());
+    // at once, not on the layout's next turn: the focus may go to it right away
+    line->setVisible(true);
+    // reading order: the dish lines sit between the name row and the add-dish row, each said whole first
+    QWidget::setTabOrder(before, line);
+    QWidget::setTabOrder(line, line->alergenos());
     QWidget::setTabOrder(line->alergenos(), line->borrar());
     const model::Id id = plato.id;
     connect(line->borrar(), &QToolButton::clicked, this, [this, id] { emit deletePlatoPressed(m_tipo, id); });
     connect(line->alergenos(), &QToolButton::clicked, this, [this, id] { emit marksPressed(m_tipo, id); });
     if (line->showTranslations(codes, plato.traducciones()))
         wireTranslations(line);
+}
+
+QWidgetList TipoPlatoItem::tabStops() const
+{
+    QWidgetList stops{m_name};
+    if (m_traducciones)
+        stops << m_traducciones;
+    stops << m_borrar;
+    for (const PlatoLine *line : m_lines) {
+        stops << const_cast<PlatoLine *>(line) << line->alergenos();
+        if (line->traducciones())
+            stops << line->traducciones();
+        stops << line->borrar();
+    }
+    return stops << m_platoNombre << m_platoPrecio << m_addPlato;
+}
+
+QWidget *TipoPlatoItem::lastStop() const
+{
+    return m_addPlato;
 }
 
 void TipoPlatoItem::wireTranslations(PlatoLine *line)
@@ -232,7 +267,8 @@ void TipoPlatoItem::removeLine(int j)
             m_platoNombre->setFocus(Qt::OtherFocusReason);
         } else {
             PlatoLine *nearest = m_lines[std::min(size_t(j), m_lines.size() - 1)];
-            QWidget *same = f == line->alergenos()                                 ? nearest->alergenos()
+            QWidget *same = f == line                ? static_cast<QWidget *>(nearest)
+                            : f == line->alergenos() ? nearest->alergenos()
                             : f == line->traducciones() && nearest->traducciones() ? nearest->traducciones()
                                                                                    : nearest->borrar();
             same->setFocus(Qt::OtherFocusReason);
@@ -265,6 +301,9 @@ void TipoPlatoItem::nameControls(const QString &nombre, int uses)
         nombres << line->nombreText();
     const QStringList platos = a11y::tellApart(nombres, QString());
     for (size_t j = 0; j < m_lines.size(); ++j) {
+        m_lines[j]->nameAs(nombres[qsizetype(j)].trimmed().isEmpty()
+                               ? QStringLiteral("plato ") + platos[qsizetype(j)]
+                               : platos[qsizetype(j)]);
         a11y::setName(m_lines[j]->borrar(),
                       QStringLiteral("Borrar plato ") + platos[qsizetype(j)] + QStringLiteral(" de ") + tipo);
         a11y::setName(m_lines[j]->alergenos(), QStringLiteral("Alérgenos de ") + platos[qsizetype(j)]);

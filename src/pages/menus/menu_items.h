@@ -31,6 +31,9 @@ public:
     // The short marks; null while the dish has none.
     QLabel *marks() const { return m_marks; }
     void showMarks(const QStringList &marks);
+    // The line says the dish as `told` (its name, told apart from a twin or a blank one), then its
+    // price and marks.
+    void nameAs(const QString &told);
     // "Traducciones de <dish>"; null while the bar's page adds no language.
     IconButton *traducciones() const { return m_traducciones; }
     // Gives the line its translations button while `codes` holds a language, described by what the
@@ -46,6 +49,8 @@ private:
     QLabel *m_nombre;
     QLabel *m_precio;
     QLabel *m_marks = nullptr;
+    QString m_told;        // the dish as its line was last named
+    QString m_spokenMarks; // "Alérgenos: ..." or nothing
     IconButton *m_alergenos;
     IconButton *m_traducciones = nullptr;
     IconButton *m_borrar;
@@ -75,6 +80,10 @@ public:
     PlatoLine *line(int j) const { return m_lines.at(size_t(j)); }
     // The line of dish `plato`; null when it has none.
     PlatoLine *lineOf(model::Id plato) const;
+
+    // The stops of Tab, in order: the name row, each dish's line, the add-dish row.
+    QWidgetList tabStops() const;
+    QWidget *lastStop() const;
 
     // A line for the dish, with its translations button while `codes` holds a language.
     void appendLine(const model::Plato &plato, const QStringList &codes = {});

@@ -7,6 +7,9 @@
 #include "print/paged_print.h"
 #include "utils/module_folder.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QLocale>
@@ -259,6 +262,13 @@ QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString 
     return file.commit() ? QString() : file.errorString();
 }
 
+QString savedPdfSentence(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("PDF guardado en ") + file.dir().dirName() + QStringLiteral(" como ") +
+           file.fileName();
+}
+
 namespace {
 
 // An entry point of the print module, in the client's module folder, loaded on the first that is asked
@@ -277,28 +287,42 @@ QFunctionPointer printModuleEntry(const char *name, QString &error)
     return entry;
 }
 
+// The module leaves where the pages went on the preview as it is accepted, the print done.
+void tellWherePrinted(QWidget *preview, QWidget *parent, std::function<void(const QString &)> printed)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(preview); dialog && printed)
+        QObject::connect(dialog, &QDialog::accepted, parent, [dialog, printed = std::move(printed)] {
+            const QString file = dialog->property("printedToFile").toString();
+            const QString printer = dialog->property("printedToPrinter").toString();
+            printed(!file.isEmpty() ? savedPdfSentence(file)
+                                    : QStringLiteral("Menú enviado a la impresora ") + printer);
+        });
+}
+
 } // namespace
 
-QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document)
+QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document,
+                         std::function<void(const QString &)> printed)
 {
     using Preview = QWidget *(*)(QWidget *, QTextDocument *);
     QString error;
     const auto preview = reinterpret_cast<Preview>(printModuleEntry("barClientPrintPreview", error));
     if (!preview)
         return error;
-    preview(parent, document.release());
+    tellWherePrinted(preview(parent, document.release()), parent, std::move(printed));
     return {};
 }
 
 QString openPaintedPreview(QWidget *parent, const QString &title,
-                           std::function<void(QPagedPaintDevice *)> paint)
+                           std::function<void(QPagedPaintDevice *)> paint,
+                           std::function<void(const QString &)> printed)
 {
     using Preview = QWidget *(*)(QWidget *, const QString &, std::function<void(QPagedPaintDevice *)> *);
     QString error;
     const auto preview = reinterpret_cast<Preview>(printModuleEntry("barClientPaintedPreview", error));
     if (!preview)
         return error;
-    preview(parent, title, &paint);
+    tellWherePrinted(preview(parent, title, &paint), parent, std::move(printed));
     return {};
 }
 

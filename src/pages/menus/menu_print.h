@@ -38,10 +38,16 @@ QString writeMenuPdf(const model::Menu &menu, const QString &bar, const QString 
 
 // Opens the print preview of `document` (the print dialog is a button of it), a window of its own
 // over `parent`. Qt Print Support lives in a module loaded here, on first use, never at start.
-// The error, empty when the preview is open.
-QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document);
+// Once the pages are printed, `printed` gets the sentence that says where they went. The error, empty
+// when the preview is open.
+QString openPrintPreview(QWidget *parent, std::unique_ptr<QTextDocument> document,
+                         std::function<void(const QString &)> printed = {});
 // The same window for pages `paint` draws on the printer it is given, titled `title`.
 QString openPaintedPreview(QWidget *parent, const QString &title,
-                           std::function<void(QPagedPaintDevice *)> paint);
+                           std::function<void(QPagedPaintDevice *)> paint,
+                           std::function<void(const QString &)> printed = {});
+
+// What the owner hears of a PDF written at `path`: the folder's name and the file's, not the whole path.
+QString savedPdfSentence(const QString &path);
 
 } // namespace menus

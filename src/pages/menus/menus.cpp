@@ -107,8 +107,16 @@ MenusState::MenusState(QVariantMap arguments, ServiceClient client)
     column->setMaximumWidth(kBodyWidth);
     centre->addWidget(column, 100);
     centre->addStretch(1);
-    frame()->setBody(body);
+    // A window shorter than the composer at its least (a desktop whose text is at 200%) scrolls it
+    // whole, rather than growing past the screen and hiding the buttons at its foot
+    auto *page = new QScrollArea;
+    page->setObjectName(QStringLiteral("composerPage"));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(body);
+    frame()->setBody(page);
     refresh();
+    orderActions();
     struct Kept
     {
         MenuShelf shelf;
@@ -150,7 +158,6 @@ QWidget *MenusState::mostrarMenu()
     layout->addWidget(m_reuseRow);
     layout->addWidget(_fields());
     layout->addSpacing(20);
-    layout->addWidget(showMenu());
 
     m_title = styledLabel(20, MyColors::brown, true);
     m_title->setObjectName(QStringLiteral("menuTitle"));
@@ -172,7 +179,17 @@ QWidget *MenusState::mostrarMenu()
     // Tab goes straight to the fields of the list, which scrolls them into view
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(list);
+    // never squeezed below a few lines: the page scrolls instead
+    m_scroll->setMinimumHeight(m_title->fontMetrics().height() * 8);
     layout->addWidget(m_scroll, 1);
+    // what is done with the whole menu comes after what it is made of, on screen and for Tab
+    m_actions = new QWidget;
+    auto *actions = new QVBoxLayout(m_actions);
+    actions->setContentsMargins(0, 8, 0, 0);
+    actions->setSpacing(0);
+    actions->addWidget(m_languageChoice);
+    actions->addWidget(showMenu());
+    layout->addWidget(m_actions);
     return column;
 }
 
@@ -210,17 +227,18 @@ QWidget *MenusState::_fields()
         new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("AÑADIR TIPO PLATO"));
     connect(m_addTipoPlato, &QToolButton::clicked, this, [this] {
         addTipoPlato(tipoPlato);
-        // the new item shows below, out of a screen reader's way
+        // a name typed is not meant to be added twice; the owner goes on in the dish type just added
+        setState([&] { tipoPlato.clear(); });
+        a11y::clearQuietly(m_tipoPlato);
         a11y::say(m_addTipoPlato, m_items.back()->toldName() + QStringLiteral(" añadido"));
+        m_items.back()->nameField()->setFocus(Qt::OtherFocusReason);
     });
     connect(m_tipoPlato, &QLineEdit::returnPressed, m_addTipoPlato, &QToolButton::click);
     row->addWidget(m_tipoPlato, 1);
     row->addWidget(m_addTipoPlato);
     layout->addLayout(row);
-    // the page's languages after the fields a menu is made of: the name stays the composer's first stop
     m_languageChoice = new menus::LanguageChoice;
     connect(m_languageChoice, &menus::LanguageChoice::changed, this, &MenusState::choosePageLanguages);
-    layout->addWidget(m_languageChoice);
     return fields;
 }
 
@@ -244,6 +262,10 @@ QWidget *MenusState::showMenu()
     auto *label = styledLabel(12, QColor(), false);
     label->setText(QStringLiteral("Enviar pdf a mi correo"));
     m_send = new IconButton(Icons::send, MyColors::blue, 30, QStringLiteral("Enviar pdf a mi email "));
+    // said as its label reads; its tooltip ("email") is for the mouse, and a screen reader would read
+    // it as the description, which a blank one stands in for
+    m_send->setAccessibleName(label->text());
+    m_send->setAccessibleDescription(QStringLiteral(" "));
     connect(m_send, &QToolButton::clicked, this, &MenusState::send);
     row->addWidget(label);
     row->addWidget(m_send);
@@ -479,6 +501,9 @@ QWidget *MenusState::publicar()
     auto *row = bareRow();
     m_dateRow->setLayout(row);
     m_fecha = new MenuEdit(QStringLiteral("FECHA   AAAA-MM-DD"));
+    // named by what it holds; the hint's format is how to write it
+    m_fecha->setAccessibleName(QStringLiteral("Fecha de publicación"));
+    m_fecha->setAccessibleDescription(QStringLiteral("AAAA-MM-DD"));
     connect(m_fecha, &QLineEdit::textEdited, this,
             [this](const QString &text) { setState([&] { menu.setFecha(text); }); });
     m_publicar = new IconButton(Icons::addCircle, MyColors::blue, 30, QStringLiteral("PUBLICAR"));
@@ -530,6 +555,7 @@ void MenusState::buildPendingItems(int budgetMs, int atLeast)
         --m_itemsPending;
     }
     nameListControls();
+    orderActions();
     if (m_itemsPending > 0 && !m_buildScheduled) {
         m_buildScheduled = true;
         QTimer::singleShot(0, this, [this] {
@@ -600,6 +626,17 @@ void MenusState::addPlato(TipoPlatoItem *item)
         const QString nombre = nombrePlato.trimmed();
         a11y::say(item, (nombre.isEmpty() ? QStringLiteral("Plato") : nombre) +
                             QStringLiteral(" añadido a ") + item->toldName());
+        // the fields are ready for the next dish; the focus is on the one just added, said whole
+        setState([&] {
+            nombrePlato.clear();
+            precioPlato.clear();
+        });
+        // the pending dish is the screen's own, whichever dish type's row it was typed in
+        for (TipoPlatoItem *each : m_items)
+            for (MenuEdit *field : {each->platoNombre(), each->platoPrecio()})
+                a11y::clearQuietly(field);
+        if (item->lineCount() > 0)
+            item->line(item->lineCount() - 1)->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -679,6 +716,7 @@ void MenusState::refresh()
         applyListEdit(edit);
     m_listEdits.clear();
     nameListControls();
+    orderActions();
 }
 
 void MenusState::nameListControls()
@@ -695,8 +733,34 @@ void MenusState::nameListControls()
 void MenusState::appendItem(int i)
 {
     TipoPlatoItem *item = tipoPlatoItem(i);
+    // Tab goes from the add row through the dish types in their order: a new item's widgets would
+    // otherwise come last in the window, after sending and printing
+    QWidget *last = m_items.empty() ? static_cast<QWidget *>(m_addTipoPlato) : m_items.back()->lastStop();
     m_items.push_back(item);
     m_list->insertWidget(m_list->count() - 1, item); // before the closing stretch
+    item->setVisible(true);                          // at once: the focus may go to it right away
+    for (QWidget *stop : item->tabStops()) {
+        QWidget::setTabOrder(last, stop);
+        last = stop;
+    }
+    m_actionsOrdered = false;
+}
+
+void MenusState::orderActions()
+{
+    if (m_actionsOrdered)
+        return;
+    m_actionsOrdered = true;
+    QWidget *last = m_items.empty() ? static_cast<QWidget *>(m_addTipoPlato) : m_items.back()->lastStop();
+    const QList<QWidget *> inside = m_actions->findChildren<QWidget *>();
+    for (QWidget *stop : inside) {
+        // a pop-up's own controls are Tab stops of its window, not of the screen's
+        if (!(stop->focusPolicy() & Qt::TabFocus) || stop->focusProxy() ||
+            stop->window() != m_actions->window())
+            continue;
+        QWidget::setTabOrder(last, stop);
+        last = stop;
+    }
 }
 
 void MenusState::applyListEdit(const ListEdit &edit)

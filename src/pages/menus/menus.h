@@ -165,6 +165,8 @@ private:
     // Accessible names that tell the controls of one dish type from those of another.
     void nameListControls();
     void appendItem(int i);
+    // Puts the page's languages, sending and printing after the last dish type for Tab.
+    void orderActions();
     // Builds the items of dish types still without one: at least `atLeast`, then as many as `budgetMs`
     // allows; the rest on the next turn of the event loop.
     void buildPendingItems(int budgetMs, int atLeast = 0);
@@ -221,6 +223,8 @@ private:
     IconButton *m_send = nullptr;
     QLabel *m_title = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QWidget *m_actions = nullptr; // the page's languages, sending and printing
+    bool m_actionsOrdered = false;
     QVBoxLayout *m_list = nullptr;
     std::vector<menus::TipoPlatoItem *> m_items;
 };

@@ -42,7 +42,8 @@ void PrintRow::printMenu()
 {
     m_beforeLeaving();
     const QString error =
-        openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages(), m_address()));
+        openPrintPreview(m_screen, menuDocument(m_menu(), m_bar(), m_languages(), m_address()),
+                         [this](const QString &where) { emit told(where); });
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
@@ -82,8 +83,7 @@ void PrintRow::savePdf(const QString &path)
     live::then(std::move(written), this, [this, path](const QString &error) {
         if (!error.isEmpty())
             applog::console(QStringLiteral("menu PDF: %1 could not be written (%2)").arg(path, error));
-        emit told(error.isEmpty() ? QStringLiteral("PDF guardado en ") + path
-                                  : QStringLiteral("No se pudo guardar el PDF"));
+        emit told(error.isEmpty() ? savedPdfSentence(path) : QStringLiteral("No se pudo guardar el PDF"));
     });
 }
 

@@ -268,13 +268,14 @@ TEST(Misbares, LongListBuildsWhatIsInViewAndTabWalksEveryBarInOrder)
     EXPECT_GT(built(), 0);
     EXPECT_LT(built(), 20) << "only what is in view, and a little around it";
 
-    // Tab from the first bar's "Editar" goes through each bar's three buttons in turn, well past the
-    // bars first built
-    s->items()[0].editar->setFocus(Qt::TabFocusReason);
+    // Tab from the first bar goes through each bar, heard whole, and its three buttons in turn, well past
+    // the bars first built
+    s->items()[0].box->setFocus(Qt::TabFocusReason);
     for (size_t bar = 0; bar < 40; ++bar) {
         const MisbaresState::BarItem &item = s->items()[bar];
-        for (QWidget *expected : {static_cast<QWidget *>(item.editar), static_cast<QWidget *>(item.borrar),
-                                  static_cast<QWidget *>(item.crearMenu)}) {
+        for (QWidget *expected :
+             {item.box, static_cast<QWidget *>(item.editar), static_cast<QWidget *>(item.borrar),
+              static_cast<QWidget *>(item.crearMenu)}) {
             ASSERT_NE(expected, nullptr) << "bar " << bar;
             ASSERT_EQ(QApplication::focusWidget(), expected) << "bar " << bar;
             EXPECT_FALSE(expected->visibleRegion().isEmpty()) << "scrolled into view, bar " << bar;

@@ -224,10 +224,16 @@ TEST_F(DishesRemembered, ChoosingFillsNameLastPriceAndMarksByKeyboard)
     EXPECT_EQ(item->line(0)->marks()->text(), "GLU · PES");
     EXPECT_EQ(item->line(0)->marks()->accessibleName(), "Alérgenos: Gluten, Pescado");
     EXPECT_EQ(item->line(0)->alergenos()->accessibleName(), "Alérgenos de Merluza a la plancha");
+    // the line's own stop says the dish whole
+    EXPECT_EQ(item->line(0)->accessibleName(), "Merluza a la plancha, 14, Alérgenos: Gluten, Pescado");
 
+    // the addition cleared the fields for the next dish
+    EXPECT_TRUE(item->platoNombre()->text().isEmpty());
+    EXPECT_TRUE(item->platoPrecio()->text().isEmpty());
     // a name changed after choosing is another dish: the marks stay with the one chosen
     retype(item->platoNombre(), "Merluza rebozada");
     press(s->platosCompleter(), item->platoNombre(), Qt::Key_Escape);
+    retype(item->platoPrecio(), "14");
     click(item->addPlatoButton());
     EXPECT_EQ(s->menuRecord()["tiposPlato"][0]["platos"][1].dump(),
               R"({"nombre":"Merluza rebozada","precio":"14"})");
@@ -346,7 +352,8 @@ TEST_F(DishesRemembered, ProposalsChoicesAdditionsAndMarksAreSaid)
     EXPECT_EQ(saidNow(), "Merluza a la plancha añadido a Segundos");
 
     mark(item, 0, {"Gluten", "Crustáceos"});
-    EXPECT_EQ(saidNow(), "Alérgenos: Gluten, Crustáceos");
+    // the marks are heard once, as the button they are described on takes the focus back
+    EXPECT_NE(saidNow(), "Alérgenos: Gluten, Crustáceos");
     EXPECT_EQ(item->line(0)->alergenos()->accessibleDescription(), "Alérgenos: Gluten, Crustáceos");
     for (QCheckBox *box : s->allergenPicker()->boxes()) {
         QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(box);

@@ -56,6 +56,24 @@ protected:
         ASSERT_EQ(m_state->focusWidget(), w) << w->accessibleName().toStdString();
         QTest::keyClick(w, Qt::Key_Space);
     }
+    // A language's box pressed as the owner reaches it: the languages' button opens the list, the
+    // focus goes down to the box, Space, and Escape closes the list again.
+    void pressLanguage(menus::LanguageChoice *choice, const char *code)
+    {
+        press(choice->listButton());
+        QWidget *list = choice->list();
+        ASSERT_TRUE(list->isVisible());
+        // the list opens on its first box
+        EXPECT_EQ(list->focusWidget(), choice->box(QStringLiteral("ca")));
+        QCheckBox *box = choice->box(QString::fromLatin1(code));
+        for (int i = 0; i < 6 && list->focusWidget() != box; ++i)
+            QTest::keyClick(list->focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(list->focusWidget(), box) << code;
+        QTest::keyClick(box, Qt::Key_Space);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(m_state->focusWidget(), choice->listButton());
+    }
     // Opens the translations of the button's record, types `texts` into its fields in order and closes
     // it with `closeKey`; the focus goes back to the button.
     void translate(QAbstractButton *button, const QStringList &texts, Qt::Key closeKey = Qt::Key_Escape)
@@ -97,9 +115,13 @@ TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
 
     press(s->languageChoice()->acceptButton());
     EXPECT_FALSE(s->languageChoice()->suggestionLine()->isVisible());
-    EXPECT_EQ(s->focusWidget(), s->languageChoice()->box("ca"));
+    // the focus on the one stop of the page's languages, which says those chosen
+    EXPECT_EQ(s->focusWidget(), s->languageChoice()->listButton());
+    EXPECT_EQ(s->languageChoice()->listButton()->accessibleName(),
+              "Carta también en (dos como máximo): Català");
     EXPECT_TRUE(s->languageChoice()->box("ca")->isChecked());
-    press(s->languageChoice()->box("en"));
+    pressLanguage(s->languageChoice(), "en");
+    EXPECT_EQ(s->languageChoice()->listButton()->text(), "Català, English");
     EXPECT_EQ(s->printLanguages(), QStringList({"ca", "en"}));
     ASSERT_EQ(s->nombreTranslations()->fieldCount(), 2);
     EXPECT_EQ(s->nombreTranslations()->field(1)->accessibleName(), "NOMBRE en English");
@@ -179,8 +201,8 @@ TEST_F(MenuLanguages, TicksAndTranslationsAreKeptWithTheMenuButNeverSent)
     }
 
     // every language off: the fields and buttons go, the translations stay in the record
-    press(s->languageChoice()->box("ca"));
-    press(s->languageChoice()->box("en"));
+    pressLanguage(s->languageChoice(), "ca");
+    pressLanguage(s->languageChoice(), "en");
     EXPECT_TRUE(s->nombreTranslations()->isHidden());
     EXPECT_EQ(s->item(0)->traducciones(), nullptr);
     EXPECT_EQ(s->item(0)->line(0)->traducciones(), nullptr);
@@ -208,7 +230,7 @@ TEST_F(MenuLanguages, TheProvinceSuggestsALanguageUntilTheOwnerDeclinesIt)
             continue;
         press(choice->declineButton());
         EXPECT_FALSE(choice->suggestionLine()->isVisible());
-        EXPECT_EQ(s->focusWidget(), choice->box(code));
+        EXPECT_EQ(s->focusWidget(), choice->listButton());
         EXPECT_FALSE(choice->box(code)->isChecked());
         s = open(c.bar, c.provincia);
         EXPECT_FALSE(s->languageChoice()->suggestionLine()->isVisible());
@@ -218,16 +240,16 @@ TEST_F(MenuLanguages, TheProvinceSuggestsALanguageUntilTheOwnerDeclinesIt)
     // two languages at most: a third is refused, and turning off the suggested one declines it
     MenusState *s = open("bar-gi", "GIRONA");
     menus::LanguageChoice *choice = s->languageChoice();
-    press(choice->box("en"));
-    press(choice->box("fr"));
+    pressLanguage(choice, "en");
+    pressLanguage(choice, "fr");
     EXPECT_FALSE(choice->suggestionLine()->isVisible()); // no room left
-    press(choice->box("de"));
+    pressLanguage(choice, "de");
     EXPECT_FALSE(choice->box("de")->isChecked());
     EXPECT_EQ(s->printLanguages(), QStringList({"en", "fr"}));
-    press(choice->box("fr"));
+    pressLanguage(choice, "fr");
     ASSERT_TRUE(choice->suggestionLine()->isVisible());
     press(choice->acceptButton());
-    press(choice->box("ca"));
+    pressLanguage(choice, "ca");
     EXPECT_EQ(shelfOf("bar-gi").languages, PageLanguages({{"en"}, "ca"}));
 }
 
@@ -259,8 +281,10 @@ TEST_F(MenuLanguages, ARememberedDishOrDishTypeBringsItsTranslations)
     EXPECT_EQ(item->line(0)->traducciones()->accessibleDescription(), "Català: Lluç a la planxa.");
     EXPECT_EQ(item->traducciones()->accessibleDescription(), "Català: Segons.");
 
-    // a name typed by hand is another dish
+    // a name typed by hand is another dish; the fields were cleared by the addition
+    EXPECT_TRUE(item->platoPrecio()->text().isEmpty());
     retype(item->platoNombre(), "Merluza rebozada");
+    retype(item->platoPrecio(), "14");
     QTest::keyClick(s->platosCompleter()->popup()->isVisible() ? s->platosCompleter()->popup()
                                                                : static_cast<QWidget *>(item->platoNombre()),
                     Qt::Key_Escape);

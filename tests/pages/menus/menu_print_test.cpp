@@ -402,7 +402,9 @@ TEST(MenuPrintScreen, TheButtonsSavePickAFileAndOpenThePreview)
     const QString path = dir.filePath(proposed);
     s.savePdf(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.frame()->snackBarText().isEmpty(); }, 20000));
-    EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + path);
+    // the folder's name and the file's, not the whole path
+    EXPECT_EQ(s.frame()->snackBarText(),
+              "PDF guardado en " + QDir(dir.path()).dirName() + " como " + proposed);
     EXPECT_TRUE(squeezed(popplerOutput("pdftotext", path)).contains("Bar Tito Carta"));
 
     // Print Support is not in the process until "IMPRIMIR"
@@ -443,7 +445,7 @@ TEST(MenuPrintScreen, APdfInOtherLanguagesUsesCataloguesOfTheApplication)
     const QString path = dir.filePath(QStringLiteral("menu.pdf"));
     s.savePdf(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.frame()->snackBarText().isEmpty(); }, 20000));
-    EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + path);
+    EXPECT_EQ(s.frame()->snackBarText(), "PDF guardado en " + QDir(dir.path()).dirName() + " como menu.pdf");
     for (const char *code : {"ca", "en"}) {
         const auto *catalogue = qApp->findChild<QTranslator *>(QStringLiteral("menu_page_%1").arg(code),
                                                                Qt::FindDirectChildrenOnly);

@@ -189,6 +189,9 @@ TEST_F(MenusScreen, AddingTakesTheEntryFieldsAsTheyStand)
     click(s->addTipoPlatoButton()); // nothing typed yet
     type(s->tipoPlatoField(), "Primeros");
     click(s->addTipoPlatoButton());
+    // the entry is cleared by the addition: it is not added twice by mistake
+    EXPECT_EQ(s->tipoPlatoField()->text(), "");
+    type(s->tipoPlatoField(), "Primeros");
     click(s->addTipoPlatoButton());
     ASSERT_EQ(s->itemCount(), 3);
     EXPECT_EQ(nombres(s->menuRecord()["tiposPlato"]), QStringList({"", "Primeros", "Primeros"}));
@@ -196,11 +199,15 @@ TEST_F(MenusScreen, AddingTakesTheEntryFieldsAsTheyStand)
     EXPECT_EQ(s->item(2)->nameField()->text(), "Primeros");
 
     click(s->item(0)->addPlatoButton()); // both add-dish fields untouched
-    // one pending dish for the whole screen: typed under the first type, added under the second, twice
-    type(s->item(0)->platoNombre(), "Sopa");
-    type(s->item(0)->platoPrecio(), "4,50");
-    click(s->item(1)->addPlatoButton());
-    click(s->item(1)->addPlatoButton());
+    // one pending dish for the whole screen: typed under the first type, added under the second; the
+    // addition clears it wherever it was typed
+    for (int twice = 0; twice < 2; ++twice) {
+        type(s->item(0)->platoNombre(), "Sopa");
+        type(s->item(0)->platoPrecio(), "4,50");
+        click(s->item(1)->addPlatoButton());
+        EXPECT_EQ(s->item(0)->platoNombre()->text(), "");
+        EXPECT_EQ(s->item(0)->platoPrecio()->text(), "");
+    }
 
     const Json expected = Json::parse(R"({"nombre":"","tiposPlato":[
         {"nombre":"","platos":[{"nombre":"","precio":""}]},
@@ -224,9 +231,7 @@ TEST_F(MenusScreen, AddingTakesTheEntryFieldsAsTheyStand)
     EXPECT_EQ(s->item(1)->borrar()->toolTip(), "Borrar");
     EXPECT_EQ(s->item(1)->line(0)->borrar()->toolTip(), "Borrar");
     EXPECT_EQ(s->item(1)->addPlatoButton()->toolTip(), "AÑADIR PLATO");
-    // the entry fields keep their text after an addition
-    EXPECT_EQ(s->tipoPlatoField()->text(), "Primeros");
-    EXPECT_EQ(s->item(0)->platoNombre()->text(), "Sopa");
+    EXPECT_EQ(s->tipoPlatoField()->text(), "");
     // each added dish writes the whole record, in its text form
     ASSERT_EQ(log.console().size(), 3);
     EXPECT_EQ(log.console().last(), textForm(expected));

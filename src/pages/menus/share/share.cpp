@@ -316,14 +316,15 @@ QString writePosterPdf(const Sheet &sheet, const QString &path)
     return file.commit() ? QString() : file.errorString();
 }
 
-QString openPosterPreview(QWidget *parent, const Sheet &sheet)
+QString openPosterPreview(QWidget *parent, const Sheet &sheet, std::function<void(const QString &)> printed)
 {
     const Module &m = module();
     if (!m.poster)
         return m.error;
     return menus::openPaintedPreview(
         parent, sheet.bar + QStringLiteral(" - ") + sheet.menuDelDia,
-        [poster = m.poster, sheet](QPagedPaintDevice *device) { poster(&sheet, device); });
+        [poster = m.poster, sheet](QPagedPaintDevice *device) { poster(&sheet, device); },
+        std::move(printed));
 }
 
 } // namespace share

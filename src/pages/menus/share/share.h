@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QTextCursor;
@@ -65,7 +66,9 @@ QString imageFileName(const QString &bar, const model::Menu &menu, QDate today, 
 
 // Writes the door poster and the table cards as one PDF (two A4 pages); the error, empty when written.
 QString writePosterPdf(const Sheet &sheet, const QString &path);
-// The poster and cards in the print preview, over `parent`; the error, empty when it is open.
-QString openPosterPreview(QWidget *parent, const Sheet &sheet);
+// The poster and cards in the print preview, over `parent`; the error, empty when it is open. Once they
+// are printed, `printed` gets the sentence that says where they went.
+QString openPosterPreview(QWidget *parent, const Sheet &sheet,
+                          std::function<void(const QString &)> printed = {});
 
 } // namespace share

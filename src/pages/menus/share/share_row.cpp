@@ -241,9 +241,10 @@ void ShareRow::printPoster()
     review();
     if (!hasAddress())
         return;
-    const QString error =
-        openPosterPreview(m_screen, sheetOf(m_sources.menu(), m_sources.bar(), m_sources.languages(),
-                                            m_address, QDate::currentDate()));
+    const QString error = openPosterPreview(
+        m_screen,
+        sheetOf(m_sources.menu(), m_sources.bar(), m_sources.languages(), m_address, QDate::currentDate()),
+        [this](const QString &where) { emit told(where); });
     if (!error.isEmpty()) {
         applog::console(error);
         emit told(QStringLiteral("No se pudo abrir la impresión"));
