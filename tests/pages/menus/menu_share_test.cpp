@@ -441,6 +441,35 @@ TEST_F(ShareScreen, AGironaBarIsToldCatalanIsMissingAndPostsThePictureFromTheCli
     EXPECT_TRUE(row->noticesPanel()->isVisible());
 }
 
+TEST_F(ShareScreen, ANoticesButtonsLookLikeTheRowsOtherButtons)
+{
+    MenusState *s = open(QStringLiteral("b-lugo"), {{QStringLiteral("bar"), QStringLiteral("Bar Tito")},
+                                                    {QStringLiteral("provincia"), QStringLiteral("LUGO")}});
+    share::ShareRow *row = rowOf(s);
+    testsupport::type(s->nombreField(), QStringLiteral("Carta"));
+    row->review();
+    ASSERT_TRUE(row->noticesPanel()->isVisible());
+    PieceButton *image = row->imageButton();
+    QStringList seen;
+    const auto fontOf = [](const QWidget *w) { return w->font().toString().toStdString(); };
+    const auto colourOf = [](QColor c) { return c.name(QColor::HexArgb).toStdString(); };
+    // the colour at the middle of a button's top edge, inside its rounded shape
+    const auto fill = [&](PieceButton *b) {
+        return colourOf(b->grab().toImage().pixelColor(b->width() / 2, 3));
+    };
+    for (PieceButton *b : row->noticesPanel()->findChildren<PieceButton *>()) {
+        seen << b->text();
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_EQ(fontOf(b), fontOf(image));
+        EXPECT_EQ(b->sizeHint().height(), image->sizeHint().height());
+        EXPECT_EQ(colourOf(b->palette().color(QPalette::ButtonText)),
+                  colourOf(image->palette().color(QPalette::ButtonText)));
+        EXPECT_EQ(fill(b), fill(image));
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("Añadir Galego")) && seen.contains(QStringLiteral("Entendido")))
+        << seen.join(" | ").toStdString();
+}
+
 TEST_F(ShareScreen, TheAddressIsRefusedAsTheFieldIsLeftUnlessItIsHttpWithAHostAndIsKeptForTheBar)
 {
     MenusState *s = open(QStringLiteral("b-addr"), {{QStringLiteral("bar"), QStringLiteral("Bar Tito")}});
