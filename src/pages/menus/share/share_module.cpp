@@ -9,6 +9,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <QThreadPool>
 
 #include <isa-l.h>
 #include <qrencode.h>
@@ -209,15 +211,25 @@ Measured::Measured(const share::Sheet &s) : family(s.family), blocks(blocksOf(s)
                                    : s.bar + QStringLiteral(" · ") + s.nombre;
     continuedHeight =
         heightOf(fontOf(family, share::kMinTextPx, true), width, continued, Qt::AlignHCenter) + 24;
-    heights.reserve(blocks.size());
-    priceWidths.reserve(blocks.size());
-    for (const Block &b : blocks) {
-        const QFont f = font(b);
-        const qreal price = b.price.isEmpty() ? 0 : QFontMetricsF(f).horizontalAdvance(b.price);
-        priceWidths.push_back(price);
-        const qreal w = b.price.isEmpty() ? width : width - price - kPriceGap;
-        heights.push_back(heightOf(f, w, b.text, int(b.align)) + (b.rule ? kRuleRoom : 0));
-    }
+    heights.resize(blocks.size());
+    priceWidths.resize(blocks.size());
+    const auto measure = [this](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Block &b = blocks[i];
+            const QFont f = font(b);
+            priceWidths[i] = b.price.isEmpty() ? 0 : QFontMetricsF(f).horizontalAdvance(b.price);
+            const qreal w = b.price.isEmpty() ? width : width - priceWidths[i] - kPriceGap;
+            heights[i] = heightOf(f, w, b.text, int(b.align)) + (b.rule ? kRuleRoom : 0);
+        }
+    };
+    // every page waits for the measures: a long menu's are taken on two threads
+    const size_t half =
+        QThread::idealThreadCount() > 1 && blocks.size() > 200 ? blocks.size() / 2 : blocks.size();
+    QThreadPool helper;
+    if (half < blocks.size())
+        helper.start([&] { measure(half, blocks.size()); });
+    measure(0, half);
+    helper.waitForDone();
 }
 
 // The picture's pages, laid out once: a page ends where the next block (with those it keeps with)
