@@ -543,7 +543,7 @@ QString Png::write(const QImage &page, const QString &path, QImage *written)
     deflate();
     if (m_deflated.empty())
         return path + QStringLiteral(" could not be compressed");
-    m_file.clear();
+    m_file.resize(0); // its memory kept for the next page
     m_file.append("\x89PNG\r\n\x1a\n", 8);
     uchar header[13] = {uchar(w >> 24), uchar(w >> 16), uchar(w >> 8), uchar(w),     uchar(h >> 24),
                         uchar(h >> 16), uchar(h >> 8),  uchar(h),      8 /* bits */, 3 /* palette */};
