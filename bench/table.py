@@ -304,7 +304,9 @@ row("\"USAR MENÚ\" on a 50 × 20 menu, to the repainted window", "menus_bench -
 
 def share_image():
     typical, big = ms("menus_bench", "BM_ShareImage/tipos:4"), ms("menus_bench", "BM_ShareImage/tipos:200")
-    return (f"{f(typical)} ms / {f(big)} ms", "", "",
+    both = lambda counter: " / ".join(f(ms("menus_bench", f"BM_ShareImage/tipos:{n}", counter)) for n in (4, 200))
+    return (f"{f(typical)} ms / {f(big)} ms (CPU of all threads {both('all_threads_cpu_ms')} ms; the press on "
+            f"the UI thread {both('press_ms')} ms)", "", "",
             f"typical < 300 ms: {verdict(typical < 300)}; 200 × 20 ≤ 3 s: {verdict(big <= 3000)}")
 
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -345,15 +347,31 @@ void BM_ShareImage(benchmark::State &st)
     const int tipos = int(st.range(0));
     MenusState *s = twoLanguagesComposer(tipos, tipos == 4 ? 5 : kPlatos);
     auto *row = s->findChild<share::ShareRow *>();
+    // the press itself (what the UI thread does before the work leaves it) and the CPU time of every
+    // thread, which is what a loaded machine stretches
+    double press = 0, threads = 0;
+    const auto processCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     for (auto _ : st) {
         s->frame()->showSnackBar(QString());
         QGuiApplication::clipboard()->clear();
+        const double cpuBefore = processCpu();
+        QElapsedTimer pressing;
+        pressing.start();
         QTest::mouseClick(row->imageButton(), Qt::LeftButton);
+        press += double(pressing.nsecsElapsed()) / 1e6;
+        // waiting as the event loop does, without taking a core from the workers
         while (!s->frame()->snackBarText().startsWith(QStringLiteral("Imagen copiada")))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        threads += processCpu() - cpuBefore;
         if (QGuiApplication::clipboard()->image().isNull())
             st.SkipWithError("nothing on the clipboard");
     }
+    st.counters["press_ms"] = press / double(st.iterations());
+    st.counters["all_threads_cpu_ms"] = threads / double(st.iterations());
 }
 
 // "USAR MENÚ" on a sent menu of 50 dish types x 20 dishes: to the repainted window (all:0), and until
@@ -408,7 +426,7 @@ BENCHMARK(BM_WriteMenuPdf)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposer)->Arg(0)->Arg(1)->ArgName("library")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenComposerUntilReuseRow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShareImage)->Arg(4)->Arg(200)->ArgName("tipos")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShareImage)->Arg(4)->Arg(200)->ArgName("tipos")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UseSentMenu)->Arg(0)->Arg(1)->ArgName("all")->Unit(benchmark::kMillisecond);
 
 } // namespace

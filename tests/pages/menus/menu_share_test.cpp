@@ -216,6 +216,65 @@ TEST(SharePicture, APhonePictureKeepsItsSizeAndALongMenuContinuesOnNumberedPages
     }
 }
 
+// The largest difference on any colour channel of any pixel.
+int channelDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    if (x.size() != y.size())
+        return 256;
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])),
+                              std::abs(qGreen(p[col]) - qGreen(q[col])),
+                              std::abs(qBlue(p[col]) - qBlue(q[col]))});
+    }
+    return worst;
+}
+
+TEST(SharePicture, EveryPageIsWrittenUnderItsNumberInTheColoursItWasDrawnIn)
+{
+    // a few pages in each size: three inks on the paper, so more blends than a PNG palette holds
+    Json record = Json{{"nombre", "Carta"}, {"precio", "14,50"}, {"tiposPlato", Json::array()}};
+    for (int i = 1; i <= 8; ++i) {
+        Json platos = Json::array();
+        for (int j = 1; j <= 6; ++j)
+            platos.push_back(Json{{"nombre", "Plato " + std::to_string(i * 10 + j)},
+                                  {"precio", "9,50"},
+                                  {"alergenos", j % 2 ? Json::array({"Gluten", "Huevos"}) : Json::array()},
+                                  {"traducciones", {{"ca", "Plat " + std::to_string(i * 10 + j)}}}});
+        record["tiposPlato"].push_back(Json{{"nombre", "Tipo " + std::to_string(i)},
+                                            {"platos", platos},
+                                            {"traducciones", {{"ca", "Tipus " + std::to_string(i)}}}});
+    }
+    const model::Menu menu = menuOf(record);
+    const QString bar = QStringLiteral("Bar Tito");
+    const share::Sheet sheet = share::sheetOf(menu, bar, {QStringLiteral("ca")}, {}, kThursday);
+    QTemporaryDir folder;
+    const share::Pictures written = share::writePictures(sheet, menu, bar, kThursday, folder.path());
+    ASSERT_EQ(written.error, QString());
+    int files = 0;
+    for (const auto &[height, suffix] : {std::pair{share::kPostHeight, QString()},
+                                         std::pair{share::kStoryHeight, QStringLiteral("-historia")}}) {
+        const std::vector<QImage> drawn = share::sheetImages(sheet, height);
+        ASSERT_GE(drawn.size(), 3u) << "the menu should need a few pages " << height << " high";
+        for (size_t n = 0; n < drawn.size(); ++n) {
+            const QString name = share::imageFileName(bar, menu, kThursday, suffix, int(n) + 1);
+            const QImage back(folder.filePath(name));
+            ASSERT_FALSE(back.isNull()) << name.toStdString() << " is missing or unreadable";
+            // a palette of 256: the paper, the inks and their blends within a few units, never another hue
+            EXPECT_LE(channelDifference(back, drawn[n]), 4) << name.toStdString();
+        }
+        files += int(drawn.size());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), files);
+    // what goes to the clipboard is the first post page as written
+    EXPECT_EQ(written.firstName, share::imageFileName(bar, menu, kThursday));
+    EXPECT_EQ(channelDifference(written.first, QImage(folder.filePath(written.firstName))), 0);
+}
+
 class ShareQr : public ::testing::Test
 {
 protected:
@@ -380,6 +439,35 @@ TEST_F(ShareScreen, AGironaBarIsToldCatalanIsMissingAndPostsThePictureFromTheCli
     s->useMenu(Json::parse(R"({"nombre":"Otra","precio":"10","tiposPlato":[]})"));
     row->review();
     EXPECT_TRUE(row->noticesPanel()->isVisible());
+}
+
+TEST_F(ShareScreen, ANoticesButtonsLookLikeTheRowsOtherButtons)
+{
+    MenusState *s = open(QStringLiteral("b-lugo"), {{QStringLiteral("bar"), QStringLiteral("Bar Tito")},
+                                                    {QStringLiteral("provincia"), QStringLiteral("LUGO")}});
+    share::ShareRow *row = rowOf(s);
+    testsupport::type(s->nombreField(), QStringLiteral("Carta"));
+    row->review();
+    ASSERT_TRUE(row->noticesPanel()->isVisible());
+    PieceButton *image = row->imageButton();
+    QStringList seen;
+    const auto fontOf = [](const QWidget *w) { return w->font().toString().toStdString(); };
+    const auto colourOf = [](QColor c) { return c.name(QColor::HexArgb).toStdString(); };
+    // the colour at the middle of a button's top edge, inside its rounded shape
+    const auto fill = [&](PieceButton *b) {
+        return colourOf(b->grab().toImage().pixelColor(b->width() / 2, 3));
+    };
+    for (PieceButton *b : row->noticesPanel()->findChildren<PieceButton *>()) {
+        seen << b->text();
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_EQ(fontOf(b), fontOf(image));
+        EXPECT_EQ(b->sizeHint().height(), image->sizeHint().height());
+        EXPECT_EQ(colourOf(b->palette().color(QPalette::ButtonText)),
+                  colourOf(image->palette().color(QPalette::ButtonText)));
+        EXPECT_EQ(fill(b), fill(image));
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("Añadir Galego")) && seen.contains(QStringLiteral("Entendido")))
+        << seen.join(" | ").toStdString();
 }
 
 TEST_F(ShareScreen, TheAddressIsRefusedAsTheFieldIsLeftUnlessItIsHttpWithAHostAndIsKeptForTheBar)

@@ -7,6 +7,7 @@
 #include "utils/log.h"
 #include "utils/module_folder.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QLocale>
@@ -16,13 +17,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSemaphore>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
-#include <functional>
+#include <atomic>
+#include <memory>
 
 namespace share {
 
@@ -47,7 +49,8 @@ QLocale localeOf(const QString &code)
 struct Module
 {
     BarClientQrEncode qr = nullptr;
-    BarClientSheetImages images = nullptr;
+    BarClientSheetPages pages = nullptr;
+    BarClientPngWriter png = nullptr;
     BarClientPaintPoster poster = nullptr;
     QString error;
 };
@@ -64,9 +67,10 @@ const Module &module()
             return m;
         }
         m.qr = reinterpret_cast<BarClientQrEncode>(library.resolve("barClientQrEncode"));
-        m.images = reinterpret_cast<BarClientSheetImages>(library.resolve("barClientSheetImages"));
+        m.pages = reinterpret_cast<BarClientSheetPages>(library.resolve("barClientSheetPages"));
+        m.png = reinterpret_cast<BarClientPngWriter>(library.resolve("barClientPngWriter"));
         m.poster = reinterpret_cast<BarClientPaintPoster>(library.resolve("barClientPaintPoster"));
-        if (!m.qr || !m.images || !m.poster)
+        if (!m.qr || !m.pages || !m.png || !m.poster)
             m.error = QStringLiteral("the share module lacks an entry point");
         return m;
     }();
@@ -228,62 +232,74 @@ void appendQr(QTextCursor &c, const QString &address, const QStringList &languag
     c.insertText(menus::PageTexts(languages).joined(kEscanea), small);
 }
 
-bool sheetImages(const Sheet &sheet, int height, const std::function<void(QImage, int, int)> &page)
-{
-    const Module &m = module();
-    if (!m.images)
-        return false;
-    m.images(&sheet, height, &page);
-    return true;
-}
-
 std::vector<QImage> sheetImages(const Sheet &sheet, int height)
 {
-    std::vector<QImage> pages;
-    sheetImages(sheet, height, [&pages](QImage image, int, int) { pages.push_back(std::move(image)); });
-    return pages;
+    std::vector<QImage> images;
+    const Module &m = module();
+    if (!m.pages)
+        return images;
+    const std::unique_ptr<SheetPages> pages(m.pages(&sheet, height, nullptr));
+    for (int n = 1; n <= pages->count(); ++n)
+        pages->draw(n, images.emplace_back());
+    return images;
 }
 
 Pictures writePictures(const Sheet &sheet, const model::Menu &menu, const QString &bar, QDate today,
                        const QString &folder)
 {
     Pictures out;
-    // encoding a PNG takes far longer than drawing its page: the pages are encoded on every core, and
-    // the drawing waits while a few are waiting, so a long menu never holds all its pages in memory
-    QThreadPool encoders;
-    QSemaphore room(2 * encoders.maxThreadCount());
-    QMutex written;
+    const Module &m = module();
+    if (!m.pages || !m.png) {
+        out.error = QStringLiteral("the share module could not draw the picture");
+        return out;
+    }
+    std::vector<std::unique_ptr<SheetPages>> sizes;
+    struct Page
+    {
+        const SheetPages *of;
+        int number;
+        QString path;
+    };
+    std::vector<Page> pages;
     for (const auto &[height, suffix] :
          {std::pair{kPostHeight, QString()}, std::pair{kStoryHeight, QStringLiteral("-historia")}}) {
-        const bool first = height == kPostHeight;
-        const bool drawn = sheetImages(sheet, height, [&](QImage image, int number, int) {
-            const QString name = imageFileName(bar, menu, today, suffix, number);
-            room.acquire();
-            encoders.start([&, image = std::move(image), name, number, first] {
-                // a page holds a few colours and their blends with the paper: 256 of them keep it
-                // sharp, and a PNG of them is written in a fraction of the time
-                const QImage page =
-                    image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
-                const QString path = folder + QLatin1Char('/') + name;
-                const bool saved = page.save(path, "PNG", 80);
-                {
-                    const QMutexLocker lock(&written);
-                    if (!saved)
-                        out.error = path + QStringLiteral(" could not be written");
-                    if (first && number == 1) {
-                        out.first = page;
-                        out.firstName = name;
-                    }
-                }
-                room.release();
-            });
-        });
-        if (!drawn) {
-            out.error = QStringLiteral("the share module could not draw the picture");
-            break;
-        }
+        const SheetPages *laid =
+            sizes.emplace_back(m.pages(&sheet, height, sizes.empty() ? nullptr : sizes.front().get())).get();
+        for (int n = 1; n <= laid->count(); ++n)
+            pages.push_back(
+                {laid, n, folder + QLatin1Char('/') + imageFileName(bar, menu, today, suffix, n)});
     }
-    encoders.waitForDone();
+    // each page is drawn and written whole by one thread, on every core, each thread with its own
+    // memory kept from page to page; a long menu never holds more than a page a thread
+    std::atomic<size_t> next = 0;
+    QMutex told;
+    const auto work = [&] {
+        QImage canvas;
+        const std::unique_ptr<PngWriter> png(m.png());
+        for (size_t i = next++; i < pages.size(); i = next++) {
+            pages[i].of->draw(pages[i].number, canvas);
+            QImage written;
+            const QString error = png->write(canvas, pages[i].path, i == 0 ? &written : nullptr);
+            const QMutexLocker lock(&told);
+            if (!error.isEmpty()) {
+                // one page that cannot be written: the others would not be either
+                next = pages.size();
+                if (out.error.isEmpty())
+                    out.error = error;
+            }
+            if (i == 0) {
+                out.first = std::move(written);
+                out.firstName = QFileInfo(pages[i].path).fileName();
+            }
+        }
+    };
+    QThreadPool helpers;
+    helpers.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+    for (int k = 0; k < helpers.maxThreadCount(); ++k)
+        helpers.start(work);
+    // and this thread too
+    work();
+    helpers.waitForDone();
     return out;
 }
 

@@ -41,15 +41,12 @@ void appendQr(QTextCursor &cursor, const QString &address, const QStringList &la
 // is missing or the text does not fit a code (the console is told).
 QImage qrImage(const QString &text, int module);
 
-// The picture's pages, `height` pixels high, handed to `page` one by one as each is drawn; false when
-// the share module is missing.
-bool sheetImages(const Sheet &sheet, int height,
-                 const std::function<void(QImage image, int number, int count)> &page);
-// All of them at once: for a menu known to be short.
+// The picture's pages, `height` pixels high, all at once: for a menu known to be short. None when the
+// share module is missing.
 std::vector<QImage> sheetImages(const Sheet &sheet, int height);
 
-// Writes the picture's pages for a post and for a story in `folder`, encoding several at a time;
-// the first post page and its file name, or the error.
+// Writes the picture's pages for a post and for a story in `folder`, several at a time; the first post
+// page as written and its file name, or the error.
 struct Pictures
 {
     QImage first;

@@ -31,6 +31,13 @@ namespace {
 const QString kRefused = QStringLiteral("Dirección no válida: escriba la dirección completa, que empieza por "
                                         "https:// o http:// y sigue con el nombre del sitio");
 
+// the composer's small button, as its other rows have
+PieceButton *smallButton(const QString &text, std::function<void()> press)
+{
+    return Widgets().buttonMenu(makeOptions(
+        {{QStringLiteral("textButton"), text}, {QStringLiteral("onPressed"), callback(std::move(press))}}));
+}
+
 QString picturesFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -43,7 +50,6 @@ QString picturesFolder()
 
 ShareRow::ShareRow(QWidget *screen, Sources sources) : m_screen(screen), m_sources(std::move(sources))
 {
-    const Widgets pieces;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
     column->setSpacing(2);
@@ -62,15 +68,11 @@ ShareRow::ShareRow(QWidget *screen, Sources sources) : m_screen(screen), m_sourc
     m_addressField->setAccessibleDescription(
         QStringLiteral("Se guarda en este ordenador y lleva el código QR del cartel y las tarjetas"));
     connect(m_addressField, &QLineEdit::editingFinished, this, &ShareRow::leaveAddress);
-    const auto button = [&](const char *text, std::function<void()> press) {
-        return pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QString::fromUtf8(text)},
-                                              {QStringLiteral("onPressed"), callback(std::move(press))}}));
-    };
-    m_image = button("IMAGEN MÓVIL", [this] { makeImage(); });
+    m_image = smallButton(QStringLiteral("IMAGEN MÓVIL"), [this] { makeImage(); });
     m_image->setAccessibleDescription(
         QStringLiteral("Imagen del menú para el móvil: la guarda en Imágenes y la copia para pegarla"));
     // the preview's print dialog also saves the document as a PDF
-    m_poster = button("CARTEL Y TARJETAS", [this] { printPoster(); });
+    m_poster = smallButton(QStringLiteral("CARTEL Y TARJETAS"), [this] { printPoster(); });
     m_poster->setAccessibleDescription(QStringLiteral("Cartel para la puerta y tarjetas con el código QR, "
                                                       "para imprimir o guardar"));
     m_addressError = menus::styledLabel(12, MyColors::red, true);
@@ -145,29 +147,23 @@ void ShareRow::showNotices(bool speak)
         text->setText(notice.text);
         text->setWordWrap(true);
         row->addWidget(text, 1);
-        const Widgets pieces;
         if (!notice.language.isEmpty()) {
             const QString name = languages::nameOf(notice.language);
-            auto *add = pieces.btnRaya(makeOptions(
-                {{QStringLiteral("textButton"), QStringLiteral("Añadir ") + name},
-                 {QStringLiteral("onPressed"), callback([this, code = notice.language, name] {
-                      if (!m_sources.addLanguage(code)) {
-                          a11y::say(this,
-                                    QStringLiteral("La página ya lleva dos idiomas: quite uno para añadir ") +
+            const auto add = [this, code = notice.language, name] {
+                if (!m_sources.addLanguage(code)) {
+                    a11y::say(this, QStringLiteral("La página ya lleva dos idiomas: quite uno para añadir ") +
                                         name);
-                          return;
-                      }
-                      a11y::say(this, name + QStringLiteral(" añadido a la página"));
-                      reviewKeepingFocus();
-                  })}}));
-            row->addWidget(add);
+                    return;
+                }
+                a11y::say(this, name + QStringLiteral(" añadido a la página"));
+                reviewKeepingFocus();
+            };
+            row->addWidget(smallButton(QStringLiteral("Añadir ") + name, add));
         }
-        auto *dismiss =
-            pieces.btnRaya(makeOptions({{QStringLiteral("textButton"), QStringLiteral("Entendido")},
-                                        {QStringLiteral("onPressed"), callback([this, rule = notice.rule] {
-                                             m_dismissed.insert(rule);
-                                             reviewKeepingFocus();
-                                         })}}));
+        auto *dismiss = smallButton(QStringLiteral("Entendido"), [this, rule = notice.rule] {
+            m_dismissed.insert(rule);
+            reviewKeepingFocus();
+        });
         dismiss->setAccessibleName(QStringLiteral("Entendido: ") + notice.text);
         row->addWidget(dismiss);
         m_noticeList->addWidget(line);

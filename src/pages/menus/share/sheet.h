@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 class QImage;
@@ -55,6 +54,28 @@ inline constexpr int kStoryHeight = 1920;
 // No body text smaller than this at kImageWidth, whatever the length of the menu.
 inline constexpr int kMinTextPx = 28;
 
+// The picture's pages `height` pixels high, laid out once by the share module; any of them is drawn on
+// any thread, several at once.
+class SheetPages
+{
+public:
+    virtual ~SheetPages() = default;
+    virtual int count() const = 0;
+    // Page `number` (from 1) into `image`, which is made only when it is not already of the page's size.
+    virtual void draw(int number, QImage &image) const = 0;
+};
+
+// Writes pages as PNG files of 256 colours at most. One for each thread that writes: it keeps its
+// memory from one page to the next.
+class PngWriter
+{
+public:
+    virtual ~PngWriter() = default;
+    // `page` as a PNG file at `path`; the error, empty when written. `written`, when given, gets the
+    // picture as the file holds it.
+    virtual QString write(const QImage &page, const QString &path, QImage *written) = 0;
+};
+
 } // namespace share
 
 // The share module's entry points (share_module.cpp), resolved by name when first needed.
@@ -62,11 +83,13 @@ extern "C" {
 // Fills `modules` (row by row, 1 dark, 0 light) with the QR code of `utf8` and gives its width, or
 // 0 when it cannot be encoded or does not fit `capacity`.
 using BarClientQrEncode = int (*)(const char *utf8, unsigned char *modules, int capacity);
-// The pages of the picture `height` pixels high (kImageWidth wide), handed to `page` one by one as
-// each is drawn (its number from 1, and how many there are): a long menu's pages are never all in
-// memory at once.
-using BarClientSheetImages = void (*)(const share::Sheet *sheet, int height,
-                                      const std::function<void(QImage image, int number, int count)> *page);
+// The pages of the picture `height` pixels high (kImageWidth wide); the caller deletes them. `measured`,
+// when given, are the same sheet's pages at another height, whose measures of the text are taken
+// rather than measured again.
+using BarClientSheetPages = share::SheetPages *(*)(const share::Sheet *sheet, int height,
+                                                   const share::SheetPages *measured);
+// A writer of pages as PNG files; the caller deletes it.
+using BarClientPngWriter = share::PngWriter *(*)();
 // The door poster on the device's first page, the table cards on the next.
 using BarClientPaintPoster = void (*)(const share::Sheet *sheet, QPagedPaintDevice *device);
 }
