@@ -156,8 +156,9 @@ TEST(TextFields, QtsOwnFieldsKeepQtsInterface)
         QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(stock)->textInterface();
         ASSERT_NE(text, nullptr);
         // what the mend is for, as Qt reads it
-        if (qtCutsRuns())
+        if (qtCutsRuns()) {
             EXPECT_EQ(readByRuns(text, 0, text->characterCount()), "menu-Bar-Pepe.pd");
+        }
     }
 
     auto *form = new FormField(QStringLiteral("Nombre"), {}, &w.window);

@@ -324,7 +324,7 @@ TEST(MenuLibraryFiles, PageLanguagesAreKeptBesideTheMenus)
     EXPECT_TRUE(shelf.draft.has_value());
     EXPECT_FALSE(fileBytes(library.path()).contains("idiomas")); // nothing chosen, nothing written
 
-    for (const QByteArray idiomas :
+    for (const QByteArray &idiomas :
          {QByteArray(R"("idiomas":"ca")"), QByteArray(R"("idiomas":{"elegidos":[1,"en"],"rechazado":3})")}) {
         SCOPED_TRACE(idiomas.toStdString());
         writeFile(
