@@ -240,6 +240,35 @@ TEST_F(DishesRemembered, ChoosingFillsNameLastPriceAndMarksByKeyboard)
     EXPECT_EQ(item->line(1)->marks(), nullptr);
 }
 
+// Tab with the list of proposals open goes on to the price, and what is typed next lands there: a
+// blind owner types on without waiting to hear where the focus is.
+TEST_F(DishesRemembered, TabWithTheProposalsOpenGoesOnAndTheNextKeysFollow)
+{
+    keepThreeMenus("bar-t");
+    MenusState *s = open("bar-t");
+    retype(s->tipoPlatoField(), "seg");
+    press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Down);
+    press(s->tiposCompleter(), s->tipoPlatoField(), Qt::Key_Return);
+    click(s->addTipoPlatoButton());
+    ASSERT_EQ(s->itemCount(), 1);
+    TipoPlatoItem *item = s->item(0);
+    item->platoNombre()->setFocus();
+    type(item->platoNombre(), "merl");
+    ASSERT_TRUE(s->platosCompleter()->popup()->isVisible());
+    press(s->platosCompleter(), item->platoNombre(), Qt::Key_Tab);
+    // each key where a person's goes, with the events of between keys run
+    for (const char *key : {"9", ",", "5"}) {
+        QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                            : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClicks(target, QString::fromLatin1(key));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(item->platoNombre()->text(), "merl");
+    EXPECT_EQ(item->platoPrecio()->text(), "9,5");
+    EXPECT_EQ(QApplication::focusWidget(), item->platoPrecio());
+}
+
 // A clock that ran ahead and was put right: the menu kept after the correction is the latest, whatever
 // its stamp says, and its dish is the one proposed.
 TEST_F(DishesRemembered, AfterAClockCorrectionTheMenuKeptLastIsProposed)
