@@ -179,8 +179,8 @@ QWidget *MenusState::mostrarMenu()
     // Tab goes straight to the fields of the list, which scrolls them into view
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidget(list);
-    // never squeezed below a few lines: the page scrolls instead
-    m_scroll->setMinimumHeight(m_title->fontMetrics().height() * 8);
+    // never squeezed below two dish lines or so: the page scrolls instead
+    m_scroll->setMinimumHeight(m_title->fontMetrics().height() * 4);
     layout->addWidget(m_scroll, 1);
     // what is done with the whole menu comes after what it is made of, on screen and for Tab
     m_actions = new QWidget;
