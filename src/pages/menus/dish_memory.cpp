@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -185,6 +186,16 @@ bool RememberedCompleter::eventFilter(QObject *watched, QEvent *event)
     // the type first: popup() called while the list is being made would make another
     switch (event->type()) {
     case QEvent::KeyPress:
+        // A key that comes to the list after it closed (the window system hides its window a moment
+        // after Qt does, and keys typed meanwhile still go there) belongs where the focus is now:
+        // QCompleter would hand it to its field, which Tab may just have left
+        if (watched == popup() && !popup()->isVisible()) {
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && focus != widget() && focus != popup()) {
+                QCoreApplication::sendEvent(focus, event);
+                return true;
+            }
+        }
         if (watched == popup() && popup()->isVisible()) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             const QModelIndex index = popup()->currentIndex();

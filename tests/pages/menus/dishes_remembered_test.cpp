@@ -240,8 +240,9 @@ TEST_F(DishesRemembered, ChoosingFillsNameLastPriceAndMarksByKeyboard)
     EXPECT_EQ(item->line(1)->marks(), nullptr);
 }
 
-// Tab with the list of proposals open goes on to the price, and what is typed next lands there: a
-// blind owner types on without waiting to hear where the focus is.
+// Tab with the list of proposals open goes on to the price, and what is typed next lands there, also
+// a key that reaches the list as it closes: a blind owner types on without waiting to hear where the
+// focus is.
 TEST_F(DishesRemembered, TabWithTheProposalsOpenGoesOnAndTheNextKeysFollow)
 {
     keepThreeMenus("bar-t");
@@ -255,13 +256,14 @@ TEST_F(DishesRemembered, TabWithTheProposalsOpenGoesOnAndTheNextKeysFollow)
     item->platoNombre()->setFocus();
     type(item->platoNombre(), "merl");
     ASSERT_TRUE(s->platosCompleter()->popup()->isVisible());
+    QWidget *list = s->platosCompleter()->popup();
     press(s->platosCompleter(), item->platoNombre(), Qt::Key_Tab);
-    // each key where a person's goes, with the events of between keys run
-    for (const char *key : {"9", ",", "5"}) {
-        QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                            : QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClicks(target, QString::fromLatin1(key));
+    ASSERT_FALSE(list->isVisible());
+    // the window system hides the list's window a moment after Qt does: a key typed at once still
+    // comes to the list, then the rest to the focus
+    QTest::keyClicks(list, QStringLiteral("9"));
+    for (const char *key : {",", "5"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(key));
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(item->platoNombre()->text(), "merl");
