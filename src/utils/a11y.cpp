@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -154,9 +155,14 @@ private:
     bool m_delivering = false;
 };
 
+// The control the focus left last: what Orca still asks about as it hears of the move.
+QPointer<QWidget> s_focusLeft;
+
 void installFactories()
 {
     static const bool installed = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                         [](QWidget *old, QWidget *) { s_focusLeft = old; });
         QAccessible::installFactory(noticeInterface);
         QAccessible::installFactory(panelInterface);
         QAccessible::installFactory(stopInterface);
@@ -341,6 +347,20 @@ QStringList tellApart(const QStringList &names, const QString &unnamed)
     for (qsizetype i = 0; i < names.size(); ++i)
         told << toldApart(names[i], uses.value(names[i].trimmed()), i + 1, unnamed);
     return told;
+}
+
+void retireHeard(QWidget *w)
+{
+    installFactories();
+    const auto holds = [w](QWidget *control) {
+        return control && (control == w || w->isAncestorOf(control));
+    };
+    const bool heard = holds(QApplication::focusWidget()) || holds(s_focusLeft);
+    w->hide();
+    if (heard)
+        QTimer::singleShot(kFocusNewsMs, w, &QObject::deleteLater);
+    else
+        w->deleteLater();
 }
 
 } // namespace a11y

@@ -30,6 +30,13 @@ void say(QWidget *context, const QString &text);
 // list that is gone, after it closes.
 void refocus(QWidget *w);
 
+// How long a control the focus left must outlive the move: Orca hears of it some 100 to 300 ms later,
+// and says nothing of the new focus when the control it left is gone by then.
+inline constexpr int kFocusNewsMs = 2000;
+// Frees `w`, hidden, on a later turn; when it holds the focus or was the last to lose it, only once
+// kFocusNewsMs have passed.
+void retireHeard(QWidget *w);
+
 // Makes `w` a panel that a screen reader names by `title` as the focus enters it; call it before `w`
 // is shown.
 void titled(QWidget *w, const QString &title);

@@ -115,10 +115,9 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
 void Navigator::release(ScreenState *state)
 {
     removeWidget(state);
-    // Not at once: a screen reader hears of the focus moving to the new screen some time after it
-    // moved, and Orca says nothing of the new focus when the control it left is gone by then (the
-    // composer opened from a bar was silent on a busy machine). Hidden and out of the stack meanwhile.
-    QTimer::singleShot(kReleaseDelayMs, state, &QObject::deleteLater);
+    // Not at once: the focus was in it a moment ago (the composer opened from a bar was silent on a
+    // busy machine). Hidden and out of the stack meanwhile.
+    QTimer::singleShot(a11y::kFocusNewsMs, state, &QObject::deleteLater);
     // The style keeps what it drew (drop-down frames above all) under keys made from each widget's
     // palette, so nothing drawn for a freed screen serves again; left alone it fills the cache's 10 MiB.
     QPixmapCache::clear();

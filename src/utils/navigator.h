@@ -89,7 +89,6 @@ signals:
 
 private:
     void release(ScreenState *state);
-    static constexpr int kReleaseDelayMs = 2000;
 
     RouteTable m_routes;
 };

@@ -9,6 +9,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace a11y;
@@ -297,4 +300,28 @@ TEST(Heard, TheFocusStaysWhereTheWorkIs)
         QCoreApplication::processEvents();
         EXPECT_EQ(focused(), s->tipoPlatoField());
     }
+}
+
+// A control the focus is taken from as it goes outlives the move long enough for a screen reader to
+// hear of it (Orca drops what it would say of the new focus when the one it left is gone); one without
+// the focus goes on the next turn.
+TEST(Heard, AControlTakenWithTheFocusOutlivesTheMove)
+{
+    QWidget window;
+    auto *stay = new QPushButton(QStringLiteral("Queda"), &window);
+    auto *held = new QPushButton(QStringLiteral("Borrar"), &window);
+    auto *other = new QPushButton(QStringLiteral("Otro"), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    held->setFocus();
+    const QPointer<QPushButton> heldGone = held, otherGone = other;
+    a11y::retireHeard(other);
+    // the focus is moved on before the control goes, as a dish's delete does
+    stay->setFocus();
+    a11y::retireHeard(held);
+    QTest::qWait(50);
+    EXPECT_TRUE(otherGone.isNull());
+    ASSERT_FALSE(heldGone.isNull());
+    EXPECT_FALSE(heldGone->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heldGone.isNull(); }, a11y::kFocusNewsMs + 2000));
 }

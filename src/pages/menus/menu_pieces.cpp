@@ -26,8 +26,7 @@ QLabel *smallLabel(const QString &text)
 void retire(QWidget *w)
 {
     // hidden, it takes no room; its layout forgets it when it is freed
-    w->hide();
-    w->deleteLater();
+    a11y::retireHeard(w);
 }
 
 QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family)
