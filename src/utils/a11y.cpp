@@ -125,10 +125,12 @@ protected:
         if (event->type() == QEvent::FocusOut)
             return leaveQuietly(field, field, event);
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        QTimer::singleShot(0, field, [this, field, reason] {
+        QTimer::singleShot(0, field, [this, field, reason, before = field->text()] {
             if (!field->hasFocus())
                 return;
-            QFocusEvent focusIn(QEvent::FocusIn, reason);
+            // Keys typed meanwhile are the owner's text: coming by Tab would select it all, and the
+            // next key would replace it
+            QFocusEvent focusIn(QEvent::FocusIn, field->text() == before ? reason : Qt::OtherFocusReason);
             m_delivering = true;
             QCoreApplication::sendEvent(field, &focusIn);
             m_delivering = false;
