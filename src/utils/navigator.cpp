@@ -10,7 +10,6 @@
 #include <QAccessibleWidget>
 #include <QFutureWatcher>
 #include <QPixmapCache>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ScreenState::ScreenState(QWidget *parent) : QWidget(parent)
@@ -115,9 +114,9 @@ ScreenState *Navigator::pushNamed(const QString &route, const QVariantMap &argum
 void Navigator::release(ScreenState *state)
 {
     removeWidget(state);
-    // Not at once: the focus was in it a moment ago (the composer opened from a bar was silent on a
-    // busy machine). Hidden and out of the stack meanwhile.
-    QTimer::singleShot(a11y::kFocusNewsMs, state, &QObject::deleteLater);
+    // later: the press that pushed may still be running inside it, and a screen reader may still ask
+    // about the control the focus left in it (the composer opened from a bar was silent)
+    a11y::retireHeard(state);
     // The style keeps what it drew (drop-down frames above all) under keys made from each widget's
     // palette, so nothing drawn for a freed screen serves again; left alone it fills the cache's 10 MiB.
     QPixmapCache::clear();
