@@ -12,7 +12,6 @@ namespace menus {
 
 KeptMenusRow::KeptMenusRow(QWidget *parent) : QWidget(parent)
 {
-    const Widgets pieces;
     setObjectName(QStringLiteral("reuseRow"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
@@ -22,9 +21,7 @@ KeptMenusRow::KeptMenusRow(QWidget *parent) : QWidget(parent)
     auto *draft = bareRow();
     m_draftLine->setLayout(draft);
     m_draftLabel = styledLabel(12, QColor(), false);
-    m_recuperar = pieces.buttonMenu(
-        makeOptions({{QStringLiteral("textButton"), QStringLiteral("RECUPERAR BORRADOR")},
-                     {QStringLiteral("onPressed"), callback([this] { emit chosen(m_draft); })}}));
+    m_recuperar = smallButton(QStringLiteral("RECUPERAR BORRADOR"), [this] { emit chosen(m_draft); });
     draft->addWidget(m_draftLabel, 1);
     draft->addWidget(m_recuperar);
     column->addWidget(m_draftLine);
@@ -37,12 +34,11 @@ KeptMenusRow::KeptMenusRow(QWidget *parent) : QWidget(parent)
     // named, pop-up list too, and left alone by the wheel while the composer scrolls past it
     m_sentMenus = new DropDown(label->text(), label->text(), QString());
     label->setBuddy(m_sentMenus);
-    m_usar = pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("USAR MENÚ")},
-                                            {QStringLiteral("onPressed"), callback([this] {
-                                                 const int i = m_sentMenus->currentIndex();
-                                                 if (i >= 0 && size_t(i) < m_sent.size())
-                                                     emit chosen(m_sent[size_t(i)]);
-                                             })}}));
+    m_usar = smallButton(QStringLiteral("USAR MENÚ"), [this] {
+        const int i = m_sentMenus->currentIndex();
+        if (i >= 0 && size_t(i) < m_sent.size())
+            emit chosen(m_sent[size_t(i)]);
+    });
     sent->addWidget(label);
     sent->addWidget(m_sentMenus, 1);
     sent->addWidget(m_usar);

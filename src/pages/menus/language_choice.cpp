@@ -2,6 +2,7 @@
 
 #include "menu_model/languages.h"
 #include "pages/menus/anchored_popup.h"
+#include "pages/menus/menu_pieces.h"
 #include "providers/getstates_provider.h"
 #include "utils/a11y.h"
 
@@ -136,12 +137,8 @@ LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
     m_suggestionLabel = a11y::plainText(new QLabel);
     m_suggestionLabel->setFont(smallFont(m_suggestionLabel));
     m_suggestionLabel->setWordWrap(true);
-    m_accept = pieces.buttonMenu(
-        makeOptions({{QStringLiteral("textButton"), QStringLiteral("AÑADIR")},
-                     {QStringLiteral("onPressed"), callback([this] { answerSuggestion(true); })}}));
-    m_decline = pieces.buttonMenu(
-        makeOptions({{QStringLiteral("textButton"), QStringLiteral("NO, GRACIAS")},
-                     {QStringLiteral("onPressed"), callback([this] { answerSuggestion(false); })}}));
+    m_accept = smallButton(QStringLiteral("AÑADIR"), [this] { answerSuggestion(true); });
+    m_decline = smallButton(QStringLiteral("NO, GRACIAS"), [this] { answerSuggestion(false); });
     suggestion->addWidget(m_suggestionLabel, 1);
     suggestion->addWidget(m_accept);
     suggestion->addWidget(m_decline);
@@ -154,9 +151,7 @@ LanguageChoice::LanguageChoice(QWidget *parent) : QWidget(parent)
     label->setFont(smallFont(label));
     row->addWidget(label);
     m_list = new LanguageList(this);
-    m_listButton = pieces.buttonMenu(
-        makeOptions({{QStringLiteral("textButton"), QStringLiteral("Solo español")},
-                     {QStringLiteral("onPressed"), callback([this] { m_list->openBelow(m_listButton); })}}));
+    m_listButton = smallButton(QStringLiteral("Solo español"), [this] { m_list->openBelow(m_listButton); });
     row->addWidget(m_listButton);
     for (const languages::Language &l : languages::all()) {
         auto *box = new LanguageBox(

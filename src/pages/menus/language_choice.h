@@ -57,7 +57,6 @@ private:
     bool refuses(const QString &code) const;
     void refuse(const QString &code);
 
-    Widgets pieces;
     // the boxes are being set to the choice shown: not a change by the owner
     bool m_showing = false;
     // the owner has changed the choice since the screen opened

@@ -1,6 +1,7 @@
 #include "pages/menus/menu_pieces.h"
 
 #include "utils/a11y.h"
+#include "utils/widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,6 +50,12 @@ QHBoxLayout *bareRow()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     return row;
+}
+
+PieceButton *smallButton(const QString &text, std::function<void()> press)
+{
+    return Widgets().buttonMenu(makeOptions(
+        {{QStringLiteral("textButton"), text}, {QStringLiteral("onPressed"), callback(std::move(press))}}));
 }
 
 } // namespace menus

@@ -3,10 +3,13 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QColor;
 class QHBoxLayout;
 class QLabel;
 class QWidget;
+class PieceButton;
 
 // Small pieces the composer's rows and pop-ups are made of.
 namespace menus {
@@ -21,6 +24,8 @@ QLabel *smallLabel(const QString &text);
 QLabel *styledLabel(int px, const QColor &color, bool bold, const QString &family = {});
 // A row without margins.
 QHBoxLayout *bareRow();
+// The composer's small yellow button, `press` run when it is pressed.
+PieceButton *smallButton(const QString &text, std::function<void()> press);
 
 // Takes `w` off the screen at once and frees it once the press that may be running inside it is over.
 void retire(QWidget *w);

@@ -24,15 +24,10 @@ PrintRow::PrintRow(QWidget *screen, std::function<const model::Menu &()> menu, s
                    std::function<QStringList()> languages)
     : m_screen(screen), m_menu(std::move(menu)), m_bar(std::move(bar)), m_languages(std::move(languages))
 {
-    const Widgets pieces;
     auto *row = bareRow();
     setLayout(row);
-    m_imprimir =
-        pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("IMPRIMIR")},
-                                       {QStringLiteral("onPressed"), callback([this] { printMenu(); })}}));
-    m_guardarPdf =
-        pieces.buttonMenu(makeOptions({{QStringLiteral("textButton"), QStringLiteral("GUARDAR PDF")},
-                                       {QStringLiteral("onPressed"), callback([this] { askPdfPath(); })}}));
+    m_imprimir = smallButton(QStringLiteral("IMPRIMIR"), [this] { printMenu(); });
+    m_guardarPdf = smallButton(QStringLiteral("GUARDAR PDF"), [this] { askPdfPath(); });
     row->addWidget(m_imprimir);
     row->addWidget(m_guardarPdf);
     row->addStretch(1);

@@ -31,13 +31,6 @@ namespace {
 const QString kRefused = QStringLiteral("Dirección no válida: escriba la dirección completa, que empieza por "
                                         "https:// o http:// y sigue con el nombre del sitio");
 
-// the composer's small button, as its other rows have
-PieceButton *smallButton(const QString &text, std::function<void()> press)
-{
-    return Widgets().buttonMenu(makeOptions(
-        {{QStringLiteral("textButton"), text}, {QStringLiteral("onPressed"), callback(std::move(press))}}));
-}
-
 QString picturesFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -68,11 +61,11 @@ ShareRow::ShareRow(QWidget *screen, Sources sources) : m_screen(screen), m_sourc
     m_addressField->setAccessibleDescription(
         QStringLiteral("Se guarda en este ordenador y lleva el código QR del cartel y las tarjetas"));
     connect(m_addressField, &QLineEdit::editingFinished, this, &ShareRow::leaveAddress);
-    m_image = smallButton(QStringLiteral("IMAGEN MÓVIL"), [this] { makeImage(); });
+    m_image = menus::smallButton(QStringLiteral("IMAGEN MÓVIL"), [this] { makeImage(); });
     m_image->setAccessibleDescription(
         QStringLiteral("Imagen del menú para el móvil: la guarda en Imágenes y la copia para pegarla"));
     // the preview's print dialog also saves the document as a PDF
-    m_poster = smallButton(QStringLiteral("CARTEL Y TARJETAS"), [this] { printPoster(); });
+    m_poster = menus::smallButton(QStringLiteral("CARTEL Y TARJETAS"), [this] { printPoster(); });
     m_poster->setAccessibleDescription(QStringLiteral("Cartel para la puerta y tarjetas con el código QR, "
                                                       "para imprimir o guardar"));
     m_addressError = menus::styledLabel(12, MyColors::red, true);
@@ -158,9 +151,9 @@ void ShareRow::showNotices(bool speak)
                 a11y::say(this, name + QStringLiteral(" añadido a la página"));
                 reviewKeepingFocus();
             };
-            row->addWidget(smallButton(QStringLiteral("Añadir ") + name, add));
+            row->addWidget(menus::smallButton(QStringLiteral("Añadir ") + name, add));
         }
-        auto *dismiss = smallButton(QStringLiteral("Entendido"), [this, rule = notice.rule] {
+        auto *dismiss = menus::smallButton(QStringLiteral("Entendido"), [this, rule = notice.rule] {
             m_dismissed.insert(rule);
             reviewKeepingFocus();
         });
